@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds the tree and runs every test.
+#   ./test.sh                     all libraries, programs and tests
+#   ./test.sh --sanitize          the non-Qt libraries under AddressSanitizer and UBSan
+#   ./test.sh --sanitize=thread   the same under ThreadSanitizer
+# Extra arguments after "--" go to ctest (for example -R or -L).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+
+mode=normal
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize|--sanitize=address) mode=asan ;;
+    --sanitize=thread) mode=tsan ;;
+    --) shift; ctest_args=("$@"); break ;;
+    -h|--help) sed -n 2,7p "$0"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+suite_install_packages "${SUITE_PACKAGES[@]}" "${SUITE_TEST_PACKAGES[@]}"
+
+case "$mode" in
+  normal)
+    dir="$SUITE_ROOT/build/test"
+    suite_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+  asan)
+    dir="$SUITE_ROOT/build/asan"
+    suite_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DSUITE_WITH_QT=OFF -DSUITE_BENCHMARKS=OFF \
+      "-DSUITE_SANITIZER=address;undefined"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
+  tsan)
+    dir="$SUITE_ROOT/build/tsan"
+    suite_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DSUITE_WITH_QT=OFF -DSUITE_BENCHMARKS=OFF \
+      -DSUITE_SANITIZER=thread
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ;;
+esac
+
+cd "$dir"
+# OpenGL tests need an X server; the others run on Qt's offscreen platform.
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(suite_jobs)" "${ctest_args[@]}"
+else
+  ctest --output-on-failure -j "$(suite_jobs)" -LE gl "${ctest_args[@]}"
+fi
