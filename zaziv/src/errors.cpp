@@ -1,0 +1,61 @@
+#include <zaziv/io_error.h>
+#include <zaziv/mesh_error.h>
+#include <zaziv/version_error.h>
+
+#include <zaziv/format_version.h>
+
+namespace LibZaziv {
+
+IOError::IOError(Type type, const std::string& path)
+    : std::runtime_error("IOError"), type(type), path(path) {}
+IOError::IOError(const IOError& other) = default;
+IOError::~IOError() = default;
+
+const char* IOError::typeString() const {
+    switch (static_cast<int>(type)) {
+        case kOpenForReadFailed:
+            return "kOpenForReadFailed";
+        case kOpenForWriteFailed:
+            return "kOpenForWriteFailed";
+        case kInvalidExportFormat:
+            return "kInvalidExportFormat";
+        case kZipFileEmpty:
+            return "kZipFileEmpty";
+        case kZazivManifestMissing:
+            return "kZazivManifestMissing";
+        case kZazivManifestParseFailed:
+            return "kZazivManifestParseFailed";
+        default:
+            return "Invalid IOError::Type";
+    }
+}
+
+std::string IOError::formattedString() const {
+    return std::string("LibZaziv::IOError(") + typeString() + ", \"" + path + "\")";
+}
+
+MeshError::MeshError(Type type) : std::runtime_error("MeshError"), type(type) {}
+MeshError::MeshError(const MeshError& other) = default;
+MeshError::~MeshError() = default;
+
+const char* MeshError::typeString() const {
+    switch (static_cast<int>(type)) {
+        case kInvalidVertexIndex:
+            return "kInvalidVertexIndex";
+        default:
+            return "Invalid MeshError::Type";
+    }
+}
+
+std::string MeshError::formattedString() const {
+    return std::string("LibZaziv::MeshError(") + typeString() + ")";
+}
+
+VersionError::VersionError(const Vantrell::Version& fileVersion)
+    : std::runtime_error("Zaziv Version Error"),
+      currentVersion(getCurrentZazivVersion()),
+      fileVersion(fileVersion) {}
+VersionError::VersionError(const VersionError& other) = default;
+VersionError::~VersionError() = default;
+
+}  // namespace LibZaziv

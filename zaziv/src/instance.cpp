@@ -1,0 +1,23 @@
+#include <zaziv/instance.h>
+
+namespace LibZaziv {
+
+Instance::Instance(std::shared_ptr<Mesh> mesh, const Transform& transform,
+                   const Construction& construction)
+    : mesh_(std::move(mesh)), transform_(transform), construction_(construction) {}
+
+Instance::Instance(const Instance& other) = default;
+
+void Instance::operator=(const Instance& other) {
+    mesh_ = other.mesh_;
+    transform_ = other.transform_;
+    construction_ = other.construction_;
+}
+
+Instance::~Instance() = default;
+
+std::shared_ptr<Mesh> Instance::mesh() const { return mesh_; }
+const Transform& Instance::transform() const { return transform_; }
+const Construction& Instance::construction() const { return construction_; }
+
+}  // namespace LibZaziv
