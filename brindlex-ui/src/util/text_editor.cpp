@@ -1,0 +1,19 @@
+#include "brindlex-ui/util/text_editor.h"
+
+#include "util/ui_log.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace brindlex {
+
+QString textEditorProgram() { return QStringLiteral("xdg-open"); }
+
+void openInTextEditor(const QString& path) {
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!QProcess::startDetached(textEditorProgram(), QStringList{file})) {
+        BRINDLEX_UI_LOG(LogError, "Failed to start " + textEditorProgram() + " for " + file);
+    }
+}
+
+}  // namespace brindlex

@@ -1,0 +1,14 @@
+set(_bui_tests ${CMAKE_CURRENT_LIST_DIR})
+suite_add_test(brindlex-ui-util-tests LABEL brindlex-ui
+  SOURCES ${_bui_tests}/test_support.cpp
+          ${_bui_tests}/temporary_dir_test.cpp
+          ${_bui_tests}/file_utils_test.cpp
+          ${_bui_tests}/pixmap_and_text_utils_test.cpp
+          ${_bui_tests}/data/test_data.qrc
+  LIBS brindlex-ui Qt5::Test)
+suite_add_test(brindlex-ui-widget-tests LABEL brindlex-ui
+  SOURCES ${_bui_tests}/test_support.cpp
+          ${_bui_tests}/color_widgets_test.cpp
+          ${_bui_tests}/spin_box_test.cpp
+          ${_bui_tests}/small_widgets_test.cpp
+  LIBS brindlex-ui Qt5::Test)

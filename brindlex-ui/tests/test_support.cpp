@@ -1,0 +1,71 @@
+#include "test_support.h"
+
+#include <brindlex/log.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+class CaptureLog : public brindlex::Log {
+public:
+    std::ostream& append(const Metadata&) override { return stream; }
+    std::ostringstream stream;
+};
+
+CaptureLog& captureLog() {
+    static CaptureLog* log = new CaptureLog;
+    return *log;
+}
+
+// One application object for every test of the program, and the global log
+// routed into memory.
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "brindlex-ui-tests";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+        brindlex::Log::setGlobalLogThreshold(brindlex::Log::SPAM);
+        brindlex::Log::setGlobalLog(&captureLog(), brindlex::Log::NO_FLUSH);
+    }
+    QApplication* app = nullptr;
+};
+
+const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+namespace test {
+
+std::string logText() { return captureLog().stream.str(); }
+
+void clearLog() { captureLog().stream.str(std::string()); }
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    return file.readAll();
+}
+
+void makeLink(const QString& target, const QString& linkPath) {
+    ASSERT_TRUE(QFile::link(target, linkPath)) << linkPath.toStdString();
+}
+
+}  // namespace test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace test {
+
+// Everything written to the global log since the last clearLog(), one
+// message per line.
+std::string logText();
+void clearLog();
+
+// Writes a small file, creating its folders.
+void writeFile(const QString& path, const QByteArray& content = "x");
+QByteArray readFile(const QString& path);
+
+// Makes a symbolic link at linkPath pointing to target.
+void makeLink(const QString& target, const QString& linkPath);
+
+}  // namespace test
