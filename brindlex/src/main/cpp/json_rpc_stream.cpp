@@ -1,0 +1,3 @@
+#include <brindlex/json_rpc_stream.h>
+
+JsonRpcStream::~JsonRpcStream() = default;
