@@ -12,3 +12,9 @@ suite_add_test(brindlex-ui-widget-tests LABEL brindlex-ui
           ${_bui_tests}/spin_box_test.cpp
           ${_bui_tests}/small_widgets_test.cpp
   LIBS brindlex-ui Qt5::Test)
+suite_add_test(brindlex-ui-message-tests LABEL brindlex-ui
+  SOURCES ${_bui_tests}/test_support.cpp
+          ${_bui_tests}/message_box_test.cpp
+          ${_bui_tests}/message_catalog_test.cpp
+          ${_bui_tests}/file_chooser_test.cpp
+  LIBS brindlex-ui Qt5::Test)

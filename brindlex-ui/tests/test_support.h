@@ -3,7 +3,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace test {
 
@@ -18,5 +21,9 @@ QByteArray readFile(const QString& path);
 
 // Makes a symbolic link at linkPath pointing to target.
 void makeLink(const QString& target, const QString& linkPath);
+
+// Runs the action on the next modal dialog once it is shown (from inside its
+// event loop), so that a test can answer a dialog that blocks.
+void whenModalShown(std::function<void(QWidget*)> action);
 
 }  // namespace test
