@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,10 +50,10 @@ const option::OptionDescriptor kSimilar[] = {
 // argument texts live as long as the object, as the parser requires.
 class Parsed {
 public:
-    Parsed(const option::OptionDescriptor* table, std::initializer_list<const char*> arguments,
+    Parsed(const option::OptionDescriptor* table, std::vector<std::string> arguments,
            bool gnu = false, int minAbbreviation = 0, bool singleMinus = false,
            int bufferLimit = -1)
-        : texts_(arguments.begin(), arguments.end()) {
+        : texts_(std::move(arguments)) {
         for (const std::string& t : texts_) {
             argv.push_back(t.c_str());
         }
@@ -98,7 +98,7 @@ using Strings = std::vector<std::string>;
 
 struct ParseCase {
     const char* what;
-    std::initializer_list<const char*> arguments;
+    Strings arguments;
     bool failed;
     std::map<int, Strings> found;  // indexes not listed must be absent
     Strings nonOptions;
