@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <zaziv/indexed_mesh.h>
+
+namespace LibZaziv {
+namespace build {
+
+// Corner positions and triangles (three corner indices each) of one surface.
+struct TriangleList {
+    std::vector<OpenMesh::Vec3d> points;
+    std::vector<uint32_t> corners;
+
+    size_t triangleCount() const { return corners.size() / 3; }
+};
+
+// Builds `mesh` (empty, with face normals requested) in one linear pass when
+// the triangles form an oriented surface in which every corner has a single
+// fan of faces and no triangle repeats a corner: the case of nearly every
+// real model. Returns false, leaving `mesh` untouched, for anything else.
+// The result has the connectivity adding the faces one by one would give.
+bool buildOrientedSurface(const TriangleList& list, IndexedMesh& mesh);
+
+// Adds the points, then the faces one by one through the kernel. Returns false
+// at the first face the kernel refuses (or that repeats a corner).
+bool buildFaceByFace(const TriangleList& list, IndexedMesh& mesh);
+
+// Every triangle on three corners of its own: no connectivity at all.
+void buildSoup(const TriangleList& list, IndexedMesh& mesh);
+
+// The unit normal of every face by the right-hand rule, zero for a
+// degenerate face.
+void updateFaceNormals(IndexedMesh& mesh);
+
+// The import's two-way build: the connected surface split into its parts, or
+// when the kernel refuses a face, the whole list as one soup.
+void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out);
+
+}  // namespace build
+}  // namespace LibZaziv

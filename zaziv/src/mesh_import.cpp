@@ -1,0 +1,213 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+#include <assimp/BaseImporter.h>
+#include <assimp/config.h>
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+
+#include <zaziv/mesh.h>
+#include <zaziv/mesh_error.h>
+
+#include "indexed_mesh_build.h"
+#include "mesh_import_triangles.h"
+#include "mesh_private.h"
+
+namespace LibZaziv {
+
+namespace {
+
+// An importer that knows only the STL and OBJ readers: a file of any other
+// format, whatever its name, is never handed to a third parser. Points and
+// lines are to be dropped; the import does the vertex join, triangulation and
+// clean-up itself after a bare read.
+class ModelImporter {
+public:
+    ModelImporter() {
+        Assimp::BaseImporter* stl = importer_.GetImporter("stl");
+        Assimp::BaseImporter* obj = importer_.GetImporter("obj");
+        for (size_t i = importer_.GetImporterCount(); i-- > 0;) {
+            Assimp::BaseImporter* loader = importer_.GetImporter(i);
+            if (loader == stl || loader == obj) continue;
+            // Unregistering hands the loader back to us.
+            if (importer_.UnregisterLoader(loader) == aiReturn_SUCCESS) delete loader;
+        }
+        importer_.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                     aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    }
+
+    const aiScene* readFile(const std::string& path) { return importer_.ReadFile(path, 0); }
+
+    const aiScene* readMemory(const std::vector<char>& data, const std::string& hint) {
+        return importer_.ReadFileFromMemory(data.data(), data.size(), 0, hint.c_str());
+    }
+
+private:
+    Assimp::Importer importer_;
+};
+
+// Replaces the "solid" at the start of a binary STL header, so that the STL
+// reader no longer takes the file for ASCII.
+constexpr char kBinaryHeaderWord[] = "bnstl";
+
+}  // namespace
+
+void Mesh::readFromFileName(const std::string& path, const std::string& name) {
+    ModelImporter importer;
+    const aiScene* scene = importer.readFile(path);
+    if (scene) {
+        meshFromScene(scene);
+        readFromMeshes(name);
+    } else {
+        readBadBinarySTL(path, name);
+    }
+}
+
+void Mesh::readFromMemory(const std::vector<char>& data, const std::string& name,
+                          const std::string& formatHint) {
+    if (data.empty()) return;
+    ModelImporter importer;
+    const aiScene* scene = importer.readMemory(data, formatHint);
+    if (!scene) return;
+    meshFromScene(scene);
+    readFromMeshes(name);
+}
+
+void Mesh::readBadBinarySTL(const std::string& path, const std::string& name) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || !file) return;
+    file.seekg(0, std::ios::beg);
+    if (!file) return;
+    // Only a file that starts with "solid" is worth a second look; check
+    // before reading the whole of it.
+    char start[5];
+    if (size <= 5 || !file.read(start, 5) || std::memcmp(start, "solid", 5) != 0) return;
+    std::vector<char> buffer;
+    try {
+        buffer.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    file.seekg(0, std::ios::beg);
+    file.read(buffer.data(), size);
+    if (file.gcount() != size) return;
+    std::memcpy(buffer.data(), kBinaryHeaderWord, 5);
+    file.close();
+    readFromMemory(buffer, name, "stl");
+}
+
+void Mesh::meshFromScene(const aiScene* scene) {
+    if (!scene) return;
+    if (!import::hasOnlyFiniteVertices(scene)) {
+        std::cerr << "Mesh::meshFromScene: model skipped, it has coordinates that are not finite"
+                  << std::endl;
+        return;
+    }
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const build::TriangleList list = import::trianglesOf(scene->mMeshes[m]);
+        build::appendParts(list, d->connected);
+    }
+}
+
+void Mesh::meshFromTriangleList(const std::vector<Vertex>& vertices,
+                                const std::vector<IndexedTriangle>& triangles) {
+    build::TriangleList list;
+    list.points.reserve(vertices.size());
+    for (const Vertex& v : vertices) list.points.emplace_back(v.x, v.y, v.z);
+    list.corners.reserve(3 * triangles.size());
+    for (const IndexedTriangle& t : triangles) {
+        for (uint32_t index : t.indices) {
+            if (index >= vertices.size()) throw MeshError(MeshError::kInvalidVertexIndex);
+            list.corners.push_back(index);
+        }
+    }
+    build::appendParts(list, d->connected);
+}
+
+void Mesh::readFromMeshes(const std::string& name) {
+    d->triangles.clear();
+    size_t faceCount = 0;
+    for (const IndexedMesh& part : d->connected) faceCount += part.n_faces();
+    d->triangles.reserve(faceCount);
+
+    for (const IndexedMesh& part : d->connected) {
+        for (OpenMesh::FaceHandle f : part.faces()) {
+            Triangle triangle;
+            size_t corners = 0;
+            for (OpenMesh::VertexHandle v : part.fv_range(f)) {
+                if (corners < 3) {
+                    const IndexedMesh::Point& p = part.point(v);
+                    triangle.vertices[corners] = Vertex{float(p[0]), float(p[1]), float(p[2])};
+                }
+                ++corners;
+            }
+            if (corners != 3) {
+                std::cerr << "Mesh::readFromMeshes: "
+                          << "Vertex count for face is NOT 3! Vertex count: " << corners
+                          << std::endl;
+                if (corners < 3) continue;
+            }
+            IndexedMesh::Normal n;
+            if (part.has_face_normals()) {
+                n = part.normal(f);
+            } else {
+                n = part.calc_face_normal(f);
+            }
+            triangle.normal[0] = float(n[0]);
+            triangle.normal[1] = float(n[1]);
+            triangle.normal[2] = float(n[2]);
+            d->triangles.push_back(triangle);
+        }
+    }
+    updateAabb();
+    setName(name);
+}
+
+void Mesh::readFromScene(const aiScene* scene, const std::string& name) {
+    if (scene) {
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            if (!mesh || !mesh->mVertices || !mesh->mFaces) continue;
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+                const aiFace& face = mesh->mFaces[f];
+                if (face.mNumIndices != 3) continue;
+                Triangle triangle;
+                aiVector3D corner[3];
+                bool valid = true;
+                for (int k = 0; k < 3; ++k) {
+                    if (face.mIndices[k] >= mesh->mNumVertices) {
+                        valid = false;
+                        break;
+                    }
+                    corner[k] = mesh->mVertices[face.mIndices[k]];
+                    triangle.vertices[k] = Vertex{corner[k].x, corner[k].y, corner[k].z};
+                }
+                if (!valid) throw MeshError(MeshError::kInvalidVertexIndex);
+                aiVector3D n = (corner[1] - corner[0]) ^ (corner[2] - corner[0]);
+                const float length = n.Length();
+                if (length > std::numeric_limits<float>::epsilon()) n /= length;
+                triangle.normal[0] = n.x;
+                triangle.normal[1] = n.y;
+                triangle.normal[2] = n.z;
+                d->triangles.push_back(triangle);
+            }
+        }
+    }
+    updateAabb();
+    setName(name);
+}
+
+void Mesh::processMesh(IndexedMesh& mesh, int keepWhole) {
+    if (!mesh.has_face_normals()) mesh.request_face_normals();
+    mesh.update_normals();
+    if (keepWhole == 0) mesh.separateIntoConnectedComponents(d->connected);
+}
+
+}  // namespace LibZaziv
