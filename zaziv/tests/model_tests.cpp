@@ -13,6 +13,7 @@
 #include <zaziv/format_version.h>
 #include <zaziv/instance.h>
 #include <zaziv/io_error.h>
+#include <zaziv/mesh.h>
 #include <zaziv/mesh_error.h>
 #include <zaziv/transform.h>
 #include <zaziv/version.h>
@@ -319,6 +320,28 @@ TEST(Things, InstancesKeepOrderAndCopiesAreIndependent) {
     }
     thing = copy;
     EXPECT_EQ(thing.instances().size(), 5u);
+}
+
+TEST(Things, MeshesAreDistinctByIdentityAndShared) {
+    auto a = LibZaziv::Mesh::emptyMesh("a", false);
+    auto b = LibZaziv::Mesh::emptyMesh("a", false);  // equal, but another object
+    Zaziv thing;
+    thing.addInstance(Instance(a, Transform(), Construction("plastic A")));
+    thing.addInstance(Instance(b, Transform(), Construction("plastic A")));
+    thing.addInstance(Instance(a, Transform(), Construction("plastic B")));
+    const std::set<std::shared_ptr<LibZaziv::Mesh>> expected = {a, b};
+    EXPECT_EQ(thing.meshes(), expected);
+
+    // Copies share the meshes; assignment of an instance copies all three parts.
+    const Zaziv copy = thing;
+    EXPECT_EQ(copy.instances()[0].mesh(), a);
+    Instance instance = thing.instances()[1];
+    instance = thing.instances()[2];
+    EXPECT_EQ(instance.mesh(), a);
+    EXPECT_EQ(instance.construction().name, "plastic B");
+    EXPECT_EQ(a.use_count(), 7);  // a, expected, thing (2), copy (2), instance
+    thing.clear();
+    EXPECT_EQ(a.use_count(), 5);
 }
 
 }  // namespace

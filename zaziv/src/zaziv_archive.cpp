@@ -1,0 +1,220 @@
+#include <zaziv/zaziv.h>
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <utility>
+
+#include <json/json.h>
+
+#include <zaziv/format_version.h>
+#include <zaziv/io_error.h>
+#include <zaziv/mesh.h>
+#include <zaziv/version_error.h>
+
+#include "archive_entry_names.h"
+#include "atomic_file.h"
+#include "stl_writer.h"
+#include "zip_archive.h"
+
+namespace LibZaziv {
+
+namespace {
+
+const char kManifestName[] = "manifest.json";
+const char kNamespace[] = "http://zaziv.vantrell.invalid/ns/zaziv.0.1.1.1";
+const char kArchiveComment[] = "Vantrell Zaziv file";
+
+// The member `key` of `value` when `value` is an object that has it.
+const Json::Value* member(const Json::Value& value, const std::string& key) {
+    if (!value.isObject()) return nullptr;
+    return value.find(key.data(), key.data() + key.size());
+}
+
+// A JSON number as float; values beyond the float range become infinite
+// rather than undefined.
+float toFloat(const Json::Value& number) {
+    const double d = number.asDouble();
+    if (d > FLT_MAX) return HUGE_VALF;
+    if (d < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(d);
+}
+
+// The instance's placement from its "xform"; the default when anything is
+// missing or malformed. A degenerate matrix throws MeshError.
+Transform readTransform(const Json::Value& instance, const Json::Value& root) {
+    const Json::Value* xform = member(instance, "xform");
+    if (!xform || !xform->isString()) return Transform();
+    const Json::Value* transformations = member(root, "transformations");
+    const Json::Value* entry =
+        transformations ? member(*transformations, xform->asString()) : nullptr;
+    const Json::Value* matrix = entry ? member(*entry, "matrix") : nullptr;
+    if (!matrix || !matrix->isArray() || matrix->size() != 4) return Transform();
+    Eigen::Matrix4f m;
+    for (Json::ArrayIndex r = 0; r < 4; ++r) {
+        const Json::Value& row = (*matrix)[r];
+        if (!row.isArray() || row.size() != 4) return Transform();
+        for (Json::ArrayIndex c = 0; c < 4; ++c) {
+            if (!row[c].isNumeric()) return Transform();
+            m(static_cast<int>(r), static_cast<int>(c)) = toFloat(row[c]);
+        }
+    }
+    return Transform(m);
+}
+
+Json::Value parseManifest(const std::vector<char>& text, const std::string& path) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const Json::Exception&) {
+        // Nesting deeper than the reader allows.
+        parsed = false;
+    }
+    if (!parsed || !root.isObject()) throw IOError(IOError::kZazivManifestParseFailed, path);
+    return root;
+}
+
+std::string styledJson(const Json::Value& value) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::StyledWriter writer;
+    return writer.write(value);
+#pragma GCC diagnostic pop
+}
+
+}  // namespace
+
+void Zaziv::writeZaziv(const std::string& path) const {
+    AtomicFile file(path, std::ios::binary);
+    if (!file.isOpen()) throw IOError(IOError::kOpenForWriteFailed, path);
+
+    // Entry names per distinct mesh, given in order of first use so that the
+    // same thing always gets the same names.
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    std::map<const Mesh*, std::size_t> meshIndex;
+    for (const Instance& instance : instances_) {
+        const Mesh* mesh = instance.mesh().get();
+        if (meshIndex.emplace(mesh, meshes.size()).second) meshes.push_back(instance.mesh());
+    }
+    std::vector<std::string> meshNames;
+    meshNames.reserve(meshes.size());
+    for (const auto& mesh : meshes) meshNames.push_back(mesh ? mesh->name() : std::string());
+    const std::vector<std::string> entryNames = assignEntryNames(meshNames);
+
+    Json::Value manifest(Json::objectValue);
+    manifest["namespace"] = kNamespace;
+    manifest["attribution"]["author"] = "Unknown";
+    manifest["attribution"]["license"] = "Unknown";
+    manifest["objects"] = Json::Value();
+    manifest["transformations"] = Json::Value();
+    manifest["instances"] = Json::Value();
+    manifest["constructions"] = Json::Value();
+    for (const std::string& name : entryNames) manifest["objects"][name] = Json::objectValue;
+    for (std::size_t i = 0; i < instances_.size(); ++i) {
+        const Instance& instance = instances_[i];
+        const std::string number = std::to_string(i + 1);
+        const Eigen::Matrix4f m = instance.transform().asAffine3f().matrix();
+        Json::Value matrix(Json::arrayValue);
+        for (int r = 0; r < 4; ++r) {
+            Json::Value row(Json::arrayValue);
+            for (int c = 0; c < 4; ++c) row.append(static_cast<double>(m(r, c)));
+            matrix.append(row);
+        }
+        manifest["transformations"]["transform" + number]["matrix"] = matrix;
+        Json::Value& entry = manifest["instances"]["instance" + number];
+        entry["object"] = entryNames[meshIndex[instance.mesh().get()]];
+        entry["scale"] = "mm";
+        entry["xform"] = "transform" + number;
+        entry["construction"] = instance.construction().name;
+        manifest["constructions"][instance.construction().name] = Json::objectValue;
+    }
+    const std::string manifestText = styledJson(manifest);
+
+    // Entries go into the archive in ascending byte order of their names.
+    std::map<std::string, std::size_t> order;
+    for (std::size_t i = 0; i < entryNames.size(); ++i) order[entryNames[i]] = i;
+    order[kManifestName] = meshes.size();
+
+    ZipWriter zip;
+    std::ostringstream stl;
+    std::string bytes;
+    for (const auto& named : order) {
+        bool added;
+        if (named.second == meshes.size()) {
+            added = zip.addEntry(named.first, manifestText.data(), manifestText.size());
+        } else {
+            static const std::vector<Triangle> kNoTriangles;
+            const Mesh* mesh = meshes[named.second].get();
+            const std::vector<Triangle>& triangles = mesh ? mesh->triangles() : kNoTriangles;
+            // The mesh alone with the default placement, so the stored
+            // normals are recomputed from the corners.
+            const Transform identity;
+            stl.str(std::string());
+            stl::writeBinaryHeader(&stl, static_cast<uint32_t>(triangles.size()));
+            stl::writeBinaryRecords(&stl, triangles, &identity);
+            bytes = stl.str();
+            added = zip.addEntry(named.first, bytes.data(), bytes.size());
+        }
+        if (!added) throw IOError(IOError::kOpenForWriteFailed, path);
+    }
+    std::vector<char> archive;
+    if (!zip.finish(kArchiveComment, &archive)) throw IOError(IOError::kOpenForWriteFailed, path);
+    file.stream().write(archive.data(), static_cast<std::streamsize>(archive.size()));
+    if (!file.commit()) throw IOError(IOError::kOpenForWriteFailed, path);
+}
+
+void Zaziv::read(const std::string& path) {
+    instances_.clear();
+    const ZipEntries entries = readZipEntries(path);
+    const auto manifestEntry = entries.find(kManifestName);
+    if (manifestEntry == entries.end()) throw IOError(IOError::kZazivManifestMissing, path);
+    const Json::Value root = parseManifest(manifestEntry->second, path);
+
+    std::string ns;
+    if (const Json::Value* value = member(root, "namespace")) {
+        if (value->isString()) {
+            ns = value->asString();
+        } else if (!value->isNull()) {
+            throw IOError(IOError::kZazivManifestParseFailed, path);
+        }
+    }
+    const Vantrell::Version version = fromNamespace(ns);
+    if (version > getCurrentZazivVersion()) throw VersionError(version);
+
+    InstanceList result;
+    const Json::Value* instances = member(root, "instances");
+    if (instances && !instances->isNull() && !instances->isObject()) {
+        throw IOError(IOError::kZazivManifestParseFailed, path);
+    }
+    if (instances && instances->isObject()) {
+        std::map<std::string, std::shared_ptr<Mesh>> meshes;
+        static const std::vector<char> kNoBytes;
+        for (const std::string& key : instances->getMemberNames()) {
+            const Json::Value& instance = (*instances)[key];
+            const Json::Value* object = member(instance, "object");
+            if (!object || !object->isString()) continue;
+            const Json::Value* construction = member(instance, "construction");
+            if (construction && !construction->isString() && !construction->isNull()) continue;
+            const std::string objectName = object->asString();
+            std::shared_ptr<Mesh>& mesh = meshes[objectName];
+            if (!mesh) {
+                const auto entry = entries.find(objectName);
+                mesh = Mesh::fromMemory(entry == entries.end() ? kNoBytes : entry->second,
+                                        objectName, "stl");
+            }
+            const Transform transform = readTransform(instance, root);
+            const std::string constructionName =
+                construction && construction->isString() ? construction->asString() : std::string();
+            result.push_back(Instance(mesh, transform, Construction(constructionName)));
+        }
+    }
+    instances_.swap(result);
+}
+
+}  // namespace LibZaziv
