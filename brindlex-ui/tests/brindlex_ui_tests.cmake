@@ -4,6 +4,7 @@ suite_add_test(brindlex-ui-util-tests LABEL brindlex-ui
           ${_bui_tests}/temporary_dir_test.cpp
           ${_bui_tests}/file_utils_test.cpp
           ${_bui_tests}/pixmap_and_text_utils_test.cpp
+          ${_bui_tests}/printer_type_test.cpp
           ${_bui_tests}/data/test_data.qrc
   LIBS brindlex-ui Qt5::Test)
 suite_add_test(brindlex-ui-widget-tests LABEL brindlex-ui
