@@ -298,10 +298,13 @@ TEST_F(Thingcli, ListExtruders) {
         {{"--list-extruders", "right.zaziv"}, {"right\n", "", 0}},
         {{"--list-extruders", "empty.zaziv"}, {"", "", 0}},
         {{"--list-extruders", "other.zaziv"}, {"", "", 0}},
+        // Listing gives way to extracting.
+        {{"--list-extruders", "--extract-all", "all.stl", "both.zaziv"}, {"", "", 0}},
     };
     for (const Case& c : cases) {
         check(c);
     }
+    EXPECT_EQ(summarize(readFile("all.stl")).facets, 6);
 }
 
 TEST_F(Thingcli, ExtractWritesInstancesByExtruder) {
