@@ -1,0 +1,20 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+namespace standin {
+
+// One request or notification the stand-in received (control calls excepted).
+struct RequestRecord {
+    long sequence = 0;   // 1, 2, ... in order of arrival over all connections
+    int connection = 0;  // number of the connection, 1 for the first accepted
+    std::string method;
+    Json::Value params;  // null when the message had no "params"
+    Json::Value id;      // null for a notification
+
+    Json::Value toJson() const;
+};
+
+}  // namespace standin

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <standin/answer.h>
+#include <standin/listen_address.h>
+#include <standin/request_record.h>
+#include <standin/scenario.h>
+#include <standin/write_mode.h>
+
+#include <json/value.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// The stand-in of the background service: serves JSON-RPC 2.0 on loopback,
+// answers the service methods from a simulated set of machines, ports and
+// jobs, sends the service's notifications, and obeys test controls. Every
+// control is reachable both through these member functions (in-process
+// fixture) and through the "standin." control methods on the socket.
+//
+// Thread-safe: every member function may be called from any thread.
+class Server {
+public:
+    explicit Server(Scenario scenario = Scenario::defaults());
+    ~Server();
+
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Starts listening and simulating. Throws std::runtime_error when the
+    // address cannot be served (in use, not loopback, bad path).
+    void start(const ListenAddress& address);
+    void start(const std::string& address) { start(ListenAddress::parse(address)); }
+    // Closes every connection and the listener; also done by the destructor.
+    void stop();
+
+    // The address being served, with the real port when port 0 was asked.
+    ListenAddress address() const;
+    int port() const;
+
+    // Sends a notification to every open connection now.
+    void notify(const std::string& method, const Json::Value& params);
+    // Answers `method` as told from now on (replacing an earlier answer).
+    void setAnswer(const std::string& method, const Answer& answer);
+    // Answers `method` with an error reply carrying that error name.
+    void refuse(const std::string& method, const std::string& errorName = "RefusedByTestError",
+                const std::string& message = "refused by the test");
+    void clearAnswers();
+    void setWriteMode(const WriteMode& mode);
+    // Every open connection (and every later one) is closed once it has
+    // received `received` more documents (the last one is neither handled nor
+    // answered) or written `sent` more; 0 switches a count off.
+    void dropAfter(int received, int sent);
+    // While refusing, nothing listens on the address.
+    void setRefuseConnections(bool refuse);
+    // Ports come and go as if plugged in or out.
+    void attachPort(const Json::Value& port);
+    void detachPort(const std::string& portName);
+
+    std::vector<RequestRecord> requests() const;
+    void clearRequests();
+    // Waits until a request for `method` has been received (or any request
+    // when `method` is empty) and returns the latest such record; throws
+    // std::runtime_error after the time-out.
+    RequestRecord waitForRequest(const std::string& method,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+    // The current records, as "getprinters", "getjobs" and "getports" give them.
+    Json::Value printers() const;
+    Json::Value jobs() const;
+    Json::Value ports() const;
+    int openConnections() const;
+
+    // Runs a control method ("standin.answer", ...) as if received on the
+    // socket; returns its result or throws std::invalid_argument.
+    Json::Value control(const std::string& method, const Json::Value& params);
+
+    class Private;
+
+private:
+    std::shared_ptr<Private> d;
+};
+
+}  // namespace standin

@@ -1,0 +1,129 @@
+#include <standin/scenario.h>
+
+namespace standin {
+
+const char* helpText() {
+    return R"(Usage: brindlex-standin [options]
+
+Stand-in of the background service for running and testing the suite on one
+machine. Serves JSON-RPC 2.0 (one compact JSON document per line each way) on
+the loopback interface only, simulates machines, ports and jobs, and obeys
+test controls.
+
+Options:
+  --socket ADDRESS        where to listen: tcp:HOST:PORT (HOST localhost or
+                          127.0.0.1) or unix:PATH. Default: the environment
+                          variable BRINDLEX_SOCKET, else tcp:localhost:9999.
+                          Port 0 picks a free port.
+  --port N                the same as --socket tcp:localhost:N
+  --scenario FILE         start from this scenario (JSON, below)
+  --answer METHOD=JSON    answer METHOD as JSON says (format under Answers);
+                          may be repeated
+  --refuse METHOD[=NAME]  answer METHOD with an error named NAME
+                          (default RefusedByTestError); may be repeated
+  --split-writes[=SEED]   cut every written document at random bytes
+  --merge-writes=N        gather up to N documents into one write
+  --drop-after-received=N close each connection when it receives its Nth
+                          document (that one is logged, not answered)
+  --drop-after-sent=N     close each connection after writing N documents
+  --refuse-connections    start with nothing listening (see the control
+                          method standin.refuse_connections)
+  -h, --help              show this text
+
+Once listening it prints one line "listening on ADDRESS" (with the real port)
+to standard output. It runs until interrupted (SIGINT or SIGTERM).
+
+Service methods:
+  hello        []                        -> {"service", "version"}
+  getports     {}                        -> array of port objects
+  getprinters  []                        -> array of printer objects
+  getjobs      {}                        -> array of job objects
+  connect      {"port_name", ...}        -> the printer object now attached
+                                            (sends "printeradded")
+  print        {"machine_name", "input_file", ...} -> {"id": job id}
+               then "jobadded" and "jobchanged" with growing progress until
+               the job is STOPPED with conclusion ENDED (or FAILED, see
+               settings); the machine goes BUSY and back to IDLE
+               ("machine_state_changed")
+  canceljob    {"id"}                    -> null; the job ends
+                                            STOPPED/CANCELED ("jobchanged")
+  Tool temperatures move toward "toolhead_target_temperature" (target 0:
+  the ambient temperature), sending "machine_temperature_changed".
+
+Error replies:
+  {"jsonrpc": "2.0", "id": ID, "error": {"code": C, "message": M,
+   "data": {"name": N, "exception": {"name": N, "message": M}}}}
+  The error name N stands at both "data.name" and "data.exception.name".
+  Codes: -32700 parse error, -32600 invalid request, -32601 method not found
+  (MethodNotFoundError), -32602 invalid params (InvalidParamsError), -32000
+  refusals of the service: UnknownPortError, UnknownMachineError,
+  PrintQueuedException (machine busy), UnknownJobError, JobNotRunningError.
+
+Scenario file (every member optional; left out = default):
+  {
+    "settings": {
+      "job_step_ms": 200,          time between two steps of a running job
+      "job_progress_step": 20,     percent per step
+      "job_outcome": "ENDED",      or "FAILED" (jobs end with a "failure")
+      "temperature_step_ms": 1000, time between two temperature moves
+      "temperature_step": 5,       degrees per move
+      "ambient_temperature": 25,
+      "first_job_id": 1
+    },
+    "printers": [ printer, ... ],  default: one attached two-extruder machine
+                                   "Bench Corvela 2X" on port COM3 and the
+                                   machine profile "corvela_2"
+    "ports": [ port, ... ],        default: COM3 and COM4, both on the
+                                   connection whitelist; "connect" on COM4
+                                   attaches "Spare Corvela 2"
+    "jobs": [ job, ... ],          default: none; jobs not STOPPED advance
+    "answers": { "METHOD": answer, ... }
+  }
+  printer: the service's printer object. "canPrint" (default true) false
+    makes a machine profile (archetype), keyed by "profile_name"; an attached
+    machine needs "name". Members left out are filled in: displayName,
+    canPrint, canPrintToFile, numberOfToolheads (1), state ("IDLE", profiles
+    "DISCONNECTED"), hasHeatedPlatform, machineNames, profile_name,
+    build_volume [x, y, z], printerType, port_name, firmware_version (705 =
+    7.5), temperature {"tools": {"0": t, "1": t}, "heated_platforms": [t]},
+    toolhead_target_temperature [t, ...]. Members given are sent unchanged.
+  port: {"name" (required), "label", "iserial", "vid", "pid",
+    "driver_profiles": {"NAME": ["profile", ...]}, "printer": printer}
+    "printer" is the machine that "connect" on this port attaches (default:
+    a one-extruder machine named "Printer on NAME").
+  job: {"id" (required), "name", "state" PENDING|RUNNING|STOPPED,
+    "conclusion" null|ENDED|FAILED|CANCELED, "machine_name", "profile_name",
+    "progress": {"name", "progress"}, "failure": {"exception", "code",
+    "slicerlog"} or null, "type" (PRINT_JOB, ...)}
+
+Answers (replace the simulated behaviour of one method):
+  {"result": VALUE}                      reply with this result
+  {"error": {"code": C, "message": M, "name": N, "data": {...}}}
+                                         reply with this error
+  {"silent": true}                       log the request, never reply
+  {}                                     the normal behaviour
+  optional with each: "delay_ms": N (answer and act N ms later),
+  "times": N (only for the next N calls; default every call)
+
+Control methods (JSON-RPC requests on the same socket; not logged):
+  standin.notify             {"method": M, "params": P}  send a notification
+                             to every connection now
+  standin.answer             {"method": M, answer members...}
+  standin.refuse             {"method": M, "name": N, "message": T, "code": C}
+  standin.clear_answers      {}
+  standin.write_mode         {"mode": "whole"|"split"|"merge", "seed": S,
+                              "count": N, "window_ms": W}
+  standin.drop_after         {"received": N, "sent": N}  counts from now, for
+                             every connection (0 = off)
+  standin.refuse_connections {"refuse": true|false}  stop or resume listening
+  standin.requests           {}  -> every request received so far:
+                             [{"sequence", "connection", "method", "params",
+                               "id"}, ...]
+  standin.clear_requests     {}
+  standin.attach_port        port object  (sends "port_attached")
+  standin.detach_port        {"port_name": NAME}  (sends "port_detached"; a
+                             machine on it is removed, its job fails)
+)";
+}
+
+}  // namespace standin

@@ -1,0 +1,331 @@
+#include <standin/scenario.h>
+
+#include "wire.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace standin {
+
+namespace {
+
+// USB ids of the suite's printer models as the default ports report them.
+constexpr int kDefaultVendorId = 0x7E57;
+constexpr int kDefaultProductId = 0x0002;
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw std::invalid_argument("scenario: " + where + ": " + what);
+}
+
+bool hasType(const Json::Value& value, Json::ValueType type) {
+    switch (type) {
+        case Json::intValue:
+            return value.isInt();
+        case Json::stringValue:
+            return value.isString();
+        case Json::booleanValue:
+            return value.isBool();
+        default:
+            return true;
+    }
+}
+
+void requireType(const Json::Value& record, const char* key, Json::ValueType type,
+                 const std::string& where, const char* typeName) {
+    if (record.isMember(key) && !hasType(record[key], type)) {
+        fail(where + "." + key, std::string("must be ") + typeName);
+    }
+}
+
+void setDefault(Json::Value& record, const char* key, const Json::Value& value) {
+    if (!record.isMember(key)) {
+        record[key] = value;
+    }
+}
+
+Json::Value intArray(std::initializer_list<int> values) {
+    Json::Value array(Json::arrayValue);
+    for (int v : values) {
+        array.append(v);
+    }
+    return array;
+}
+
+int readSetting(const Json::Value& settings, const char* key, int fallback, int minimum) {
+    if (!settings.isMember(key)) {
+        return fallback;
+    }
+    if (!settings[key].isInt() || settings[key].asInt() < minimum) {
+        fail(std::string("settings.") + key,
+             "must be an integer of at least " + std::to_string(minimum));
+    }
+    return settings[key].asInt();
+}
+
+Json::Value readArray(const Json::Value& document, const char* key) {
+    if (!document[key].isArray()) {
+        fail(key, "must be an array");
+    }
+    return document[key];
+}
+
+}  // namespace
+
+Json::Value Scenario::completePrinter(const Json::Value& printer, const std::string& where) {
+    if (!printer.isObject()) {
+        fail(where, "must be an object");
+    }
+    Json::Value p = printer;
+    requireType(p, "canPrint", Json::booleanValue, where, "true or false");
+    setDefault(p, "canPrint", true);
+    const bool attached = p["canPrint"].asBool();
+    requireType(p, "name", Json::stringValue, where, "a string");
+    requireType(p, "profile_name", Json::stringValue, where, "a string");
+    requireType(p, "state", Json::stringValue, where, "a string");
+    requireType(p, "numberOfToolheads", Json::intValue, where, "an integer");
+    requireType(p, "hasHeatedPlatform", Json::booleanValue, where, "true or false");
+    if (attached && !p.isMember("name")) {
+        fail(where, "an attached printer (canPrint true) needs a \"name\"");
+    }
+    if (!attached && !p.isMember("profile_name")) {
+        fail(where, "a machine profile (canPrint false) needs a \"profile_name\"");
+    }
+    if (!p.isMember("name")) {
+        p["name"] = p["profile_name"];
+    }
+    if (!p.isMember("profile_name")) {
+        p["profile_name"] = p["name"];
+    }
+    setDefault(p, "displayName", p["name"]);
+    setDefault(p, "canPrintToFile", true);
+    setDefault(p, "numberOfToolheads", 1);
+    const int toolheads = p["numberOfToolheads"].asInt();
+    if (toolheads < 0 || toolheads > 2) {
+        fail(where + ".numberOfToolheads", "must be 0, 1 or 2");
+    }
+    setDefault(p, "state", attached ? "IDLE" : "DISCONNECTED");
+    setDefault(p, "hasHeatedPlatform", false);
+    Json::Value names(Json::arrayValue);
+    names.append(p["profile_name"]);
+    setDefault(p, "machineNames", names);
+    setDefault(p, "build_volume", intArray({225, 145, 150}));
+    setDefault(p, "printerType", "The Corvela 2");
+    setDefault(p, "port_name", "");
+    setDefault(p, "firmware_version", 705);
+    if (!p.isMember("temperature")) {
+        Json::Value temperature(Json::objectValue);
+        Json::Value tools(Json::objectValue);
+        for (int i = 0; i < toolheads; ++i) {
+            tools[std::to_string(i)] = 25;
+        }
+        temperature["tools"] = tools;
+        temperature["heated_platforms"] =
+            p["hasHeatedPlatform"].asBool() ? intArray({25}) : Json::Value(Json::arrayValue);
+        p["temperature"] = temperature;
+    } else if (!p["temperature"].isObject()) {
+        fail(where + ".temperature", "must be an object");
+    }
+    if (!p.isMember("toolhead_target_temperature")) {
+        Json::Value targets(Json::arrayValue);
+        for (int i = 0; i < toolheads; ++i) {
+            targets.append(0);
+        }
+        p["toolhead_target_temperature"] = targets;
+    }
+    return p;
+}
+
+Json::Value Scenario::completePort(const Json::Value& port, const std::string& where) {
+    if (!port.isObject()) {
+        fail(where, "must be an object");
+    }
+    Json::Value p = port;
+    if (!p["name"].isString()) {
+        fail(where + ".name", "every port needs a string \"name\"");
+    }
+    requireType(p, "vid", Json::intValue, where, "an integer");
+    requireType(p, "pid", Json::intValue, where, "an integer");
+    requireType(p, "label", Json::stringValue, where, "a string");
+    requireType(p, "iserial", Json::stringValue, where, "a string");
+    setDefault(p, "label", "3D printer");
+    setDefault(p, "iserial", "");
+    setDefault(p, "vid", kDefaultVendorId);
+    setDefault(p, "pid", kDefaultProductId);
+    setDefault(p, "driver_profiles", Json::Value(Json::objectValue));
+    if (p.isMember("printer")) {
+        Json::Value printer = p["printer"];
+        if (printer.isObject()) {
+            printer["port_name"] = p["name"];
+        }
+        p["printer"] = completePrinter(printer, where + ".printer");
+    }
+    return p;
+}
+
+Json::Value Scenario::completeJob(const Json::Value& job, const std::string& where) {
+    if (!job.isObject()) {
+        fail(where, "must be an object");
+    }
+    Json::Value j = job;
+    if (!j["id"].isInt()) {
+        fail(where + ".id", "every job needs an integer \"id\"");
+    }
+    requireType(j, "state", Json::stringValue, where, "a string");
+    setDefault(j, "name", "job " + std::to_string(j["id"].asInt()));
+    setDefault(j, "state", "PENDING");
+    setDefault(j, "conclusion", Json::Value());
+    setDefault(j, "machine_name", Json::Value());
+    setDefault(j, "profile_name", Json::Value());
+    Json::Value progress(Json::objectValue);
+    progress["name"] = "Printing";
+    progress["progress"] = j["state"].asString() == "STOPPED" ? 100 : 0;
+    setDefault(j, "progress", progress);
+    setDefault(j, "failure", Json::Value());
+    setDefault(j, "type", "PRINT_JOB");
+    return j;
+}
+
+Scenario Scenario::defaults() {
+    Scenario scenario;
+
+    Json::Value bench(Json::objectValue);
+    bench["name"] = "Bench Corvela 2X";
+    bench["displayName"] = "The Corvela 2X";
+    bench["printerType"] = "The Corvela 2X";
+    bench["profile_name"] = "corvela_2x";
+    bench["numberOfToolheads"] = 2;
+    bench["hasHeatedPlatform"] = true;
+    bench["build_volume"] = intArray({246, 152, 155});
+    bench["port_name"] = "COM3";
+    bench["firmware_version"] = 705;
+    scenario.printers.append(completePrinter(bench, "printers[0]"));
+
+    Json::Value archetype(Json::objectValue);
+    archetype["canPrint"] = false;
+    archetype["profile_name"] = "corvela_2";
+    archetype["displayName"] = "The Corvela 2";
+    archetype["printerType"] = "The Corvela 2";
+    archetype["build_volume"] = intArray({285, 153, 155});
+    archetype["firmware_version"] = Json::Value();
+    scenario.printers.append(completePrinter(archetype, "printers[1]"));
+
+    Json::Value benchPort(Json::objectValue);
+    benchPort["name"] = "COM3";
+    benchPort["label"] = "The Corvela 2X";
+    benchPort["iserial"] = "BENCH0001";
+    benchPort["pid"] = kDefaultProductId + 2;
+    scenario.ports.append(completePort(benchPort, "ports[0]"));
+
+    Json::Value spare(Json::objectValue);
+    spare["name"] = "COM4";
+    spare["label"] = "The Corvela 2";
+    spare["iserial"] = "SPARE0002";
+    Json::Value sparePrinter(Json::objectValue);
+    sparePrinter["name"] = "Spare Corvela 2";
+    sparePrinter["displayName"] = "The Corvela 2";
+    sparePrinter["printerType"] = "The Corvela 2";
+    sparePrinter["profile_name"] = "corvela_2";
+    sparePrinter["build_volume"] = intArray({285, 153, 155});
+    spare["printer"] = sparePrinter;
+    scenario.ports.append(completePort(spare, "ports[1]"));
+    return scenario;
+}
+
+Scenario Scenario::fromJson(const Json::Value& document) {
+    if (!document.isObject()) {
+        fail("top level", "must be an object");
+    }
+    Scenario scenario = defaults();
+    for (const auto& key : document.getMemberNames()) {
+        if (key != "settings" && key != "ports" && key != "printers" && key != "jobs" &&
+            key != "answers") {
+            fail(key, "unknown member (expected settings, ports, printers, jobs, answers)");
+        }
+    }
+    if (document.isMember("settings")) {
+        const Json::Value& s = document["settings"];
+        if (!s.isObject()) {
+            fail("settings", "must be an object");
+        }
+        for (const auto& key : s.getMemberNames()) {
+            static const char* const known[] = {
+                "job_step_ms",      "job_progress_step",   "job_outcome", "temperature_step_ms",
+                "temperature_step", "ambient_temperature", "first_job_id"};
+            bool found = false;
+            for (const char* k : known) {
+                found = found || key == k;
+            }
+            if (!found) {
+                fail("settings." + key, "unknown setting");
+            }
+        }
+        Settings& out = scenario.settings;
+        out.jobStepMs = readSetting(s, "job_step_ms", out.jobStepMs, 1);
+        out.jobProgressStep = readSetting(s, "job_progress_step", out.jobProgressStep, 1);
+        out.temperatureStepMs = readSetting(s, "temperature_step_ms", out.temperatureStepMs, 1);
+        out.temperatureStep = readSetting(s, "temperature_step", out.temperatureStep, 1);
+        out.ambientTemperature =
+            readSetting(s, "ambient_temperature", out.ambientTemperature, -273);
+        out.firstJobId = readSetting(s, "first_job_id", out.firstJobId, 0);
+        if (s.isMember("job_outcome")) {
+            const Json::Value& outcome = s["job_outcome"];
+            if (!outcome.isString() ||
+                (outcome.asString() != "ENDED" && outcome.asString() != "FAILED")) {
+                fail("settings.job_outcome", "must be \"ENDED\" or \"FAILED\"");
+            }
+            out.jobOutcome = outcome.asString();
+        }
+    }
+    if (document.isMember("printers")) {
+        scenario.printers = Json::Value(Json::arrayValue);
+        const Json::Value printers = readArray(document, "printers");
+        for (Json::ArrayIndex i = 0; i < printers.size(); ++i) {
+            scenario.printers.append(
+                completePrinter(printers[i], "printers[" + std::to_string(i) + "]"));
+        }
+    }
+    if (document.isMember("ports")) {
+        scenario.ports = Json::Value(Json::arrayValue);
+        const Json::Value ports = readArray(document, "ports");
+        for (Json::ArrayIndex i = 0; i < ports.size(); ++i) {
+            scenario.ports.append(completePort(ports[i], "ports[" + std::to_string(i) + "]"));
+        }
+    }
+    if (document.isMember("jobs")) {
+        const Json::Value jobs = readArray(document, "jobs");
+        for (Json::ArrayIndex i = 0; i < jobs.size(); ++i) {
+            scenario.jobs.append(completeJob(jobs[i], "jobs[" + std::to_string(i) + "]"));
+        }
+    }
+    if (document.isMember("answers")) {
+        const Json::Value& answers = document["answers"];
+        if (!answers.isObject()) {
+            fail("answers", "must be an object from method name to answer");
+        }
+        for (const auto& method : answers.getMemberNames()) {
+            try {
+                scenario.answers[method] = Answer::fromJson(answers[method]);
+            } catch (const std::invalid_argument& e) {
+                fail("answers." + method, e.what());
+            }
+        }
+    }
+    return scenario;
+}
+
+Scenario Scenario::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::invalid_argument("scenario: cannot open \"" + path + "\"");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json::Value document;
+    if (!wire::parse(text.str(), document)) {
+        throw std::invalid_argument("scenario: \"" + path + "\" is not valid JSON");
+    }
+    return fromJson(document);
+}
+
+}  // namespace standin

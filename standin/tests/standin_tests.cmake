@@ -1,0 +1,15 @@
+suite_add_test(standin_tests LABEL standin
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/raw_client.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/document_framer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/service_methods_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
+  LIBS brindlex_standin_core)
+if(TARGET standin_tests)
+  add_dependencies(standin_tests brindlex-standin)
+  # Where the program is, for when SUITE_BIN_DIR does not reach the test.
+  target_compile_definitions(standin_tests PRIVATE
+    STANDIN_PROGRAM_PATH="$<TARGET_FILE:brindlex-standin>")
+endif()
