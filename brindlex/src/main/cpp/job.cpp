@@ -1,0 +1,255 @@
+#include "brindlex/job.h"
+
+#include <stdexcept>
+
+#include "brindlex/json_extract.h"
+#include "brindlex/log.h"
+#include "job_private.h"
+#include "json_read.h"
+
+namespace brindlex {
+
+using detail::findMember;
+
+namespace {
+
+const char* const kTypeNames[] = {"PRINT_JOB",
+                                  "PRINT_TO_FILE_JOB",
+                                  "SLICE_JOB",
+                                  "JOG_JOB",
+                                  "SCAN_JOB",
+                                  "MESH_JOB",
+                                  "CAMERA_CALIBRATION_JOB",
+                                  "TURNTABLE_CALIBRATION_JOB"};
+
+void logJobInfoError(const Json::Value& json) {
+    BRINDLEX_LOG_ERROR << "error in job info: " << styledJson(json) << std::endl;
+}
+
+}  // namespace
+
+constexpr Job::ID Job::kInvalidID;
+
+// ---- Job -------------------------------------------------------------------
+
+Job::Job(ID id) : d(std::make_unique<JobPrivate>(id)) {}
+
+Job::Job(const Job& other) : d(std::make_unique<JobPrivate>(*other.d)) {}
+
+Job& Job::operator=(const Job& other) {
+    if (this != &other) {
+        d = std::make_unique<JobPrivate>(*other.d);
+    }
+    return *this;
+}
+
+Job::~Job() = default;
+
+Job::ID Job::id() const { return d->get(&JobPrivate::Data::id); }
+
+std::string Job::name() const { return d->get(&JobPrivate::Data::name); }
+
+JobState Job::state() const { return d->get(&JobPrivate::Data::state); }
+
+JobConclusion Job::conclusion() const { return d->get(&JobPrivate::Data::conclusion); }
+
+MachineName Job::machineName() const { return d->get(&JobPrivate::Data::machineName); }
+
+MachineName Job::profileName() const { return d->get(&JobPrivate::Data::profileName); }
+
+Job::Progress Job::progress() const { return d->get(&JobPrivate::Data::progress); }
+
+bool Job::hasFailure() const { return d->get(&JobPrivate::Data::hasFailure); }
+
+Job::Failure Job::failure() const { return d->get(&JobPrivate::Data::failure); }
+
+Job::Type Job::type() const { return d->get(&JobPrivate::Data::type); }
+
+std::string jobTypeToHumanString(Job::Type type) {
+    switch (type) {
+        case Job::PRINT_JOB:
+            return "Print";
+        case Job::PRINT_TO_FILE_JOB:
+            return "Print to file";
+        case Job::SLICE_JOB:
+            return "Slice";
+        case Job::JOG_JOB:
+            return "Jog";
+        case Job::SCAN_JOB:
+            return "Scan";
+        case Job::MESH_JOB:
+            return "Mesh";
+        case Job::CAMERA_CALIBRATION_JOB:
+            return "Camera calibration";
+        case Job::TURNTABLE_CALIBRATION_JOB:
+            return "Turntable calibration";
+        case Job::INVALID_JOB_TYPE:
+            break;
+    }
+    return "Job";
+}
+
+// ---- JobPrivate ------------------------------------------------------------
+
+JobPrivate::JobPrivate(Job::ID id) { current.id = id; }
+
+JobPrivate::JobPrivate(const JobPrivate& other) : current(other.data()) {}
+
+JobPrivate::Data JobPrivate::data() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return current;
+}
+
+JobState jobStateFromString(const std::string& text) {
+    if (text == "PENDING") return PENDING;
+    if (text == "RUNNING") return RUNNING;
+    if (text == "STOPPED") return STOPPED;
+    throw std::invalid_argument("Invalid job state: " + text);
+}
+
+JobConclusion jobConclusionFromString(const std::string& text) {
+    if (text == "ENDED") return ENDED;
+    if (text == "FAILED") return FAILED;
+    if (text == "CANCELED") return CANCELED;
+    throw std::invalid_argument("Invalid job conclusion: " + text);
+}
+
+void JobPrivate::updateFromJson(const Json::Value& json) {
+    if (!json.isObject()) {
+        logJobInfoError(json);
+        return;
+    }
+    // Work on a copy and swap it in at the end: readers never see a
+    // half-updated record, and a refused state text changes nothing.
+    Data next = data();
+
+    const Json::Value* id = findMember(json, "id");
+    if (id == nullptr || !detail::readInt(*id, next.id)) {
+        BRINDLEX_LOG_ERROR << "Missing or invalid id in job: " << styledJson(json) << std::endl;
+    }
+    const Json::Value* name = findMember(json, "name");
+    if (name != nullptr && name->isString()) {
+        next.name = name->asString();
+    } else {
+        BRINDLEX_LOG_ERROR << "Missing or invalid name in job: " << styledJson(json) << std::endl;
+    }
+
+    const Json::Value* state = findMember(json, "state");
+    if (state != nullptr && state->isString()) {
+        next.state = jobStateFromString(state->asString());
+    } else {
+        BRINDLEX_LOG_ERROR << "Missing or invalid state in job: " << styledJson(json) << std::endl;
+    }
+
+    const Json::Value* conclusion = findMember(json, "conclusion");
+    if (conclusion == nullptr || conclusion->isNull()) {
+        next.conclusion = NO_CONCLUSION;
+    } else if (conclusion->isString()) {
+        next.conclusion = jobConclusionFromString(conclusion->asString());
+    } else {
+        BRINDLEX_LOG_ERROR << "Invalid conclusion in job: " << styledJson(json) << std::endl;
+    }
+
+    const Json::Value* machineName = findMember(json, "machine_name");
+    next.machineName = machineName != nullptr && machineName->isString()
+                           ? MachineName(machineName->asString())
+                           : MachineName();
+    const Json::Value* profileName = findMember(json, "profile_name");
+    next.profileName = profileName != nullptr && profileName->isString()
+                           ? MachineName(profileName->asString())
+                           : MachineName();
+
+    const Json::Value* progress = findMember(json, "progress");
+    if (progress != nullptr && !progress->isNull()) {
+        if (progress->isObject()) {
+            const Json::Value* stepName = findMember(*progress, "name");
+            const Json::Value* percent = findMember(*progress, "progress");
+            int value = 0;
+            if (stepName != nullptr && stepName->isString() && percent != nullptr &&
+                detail::readTruncatedInt(*percent, value)) {
+                next.progress.name = stepName->asString();
+                next.progress.progress = value;
+            } else {
+                logJobInfoError(json);
+            }
+            if (const Json::Value* points = findMember(*progress, "points")) {
+                parsePointCloud(next.progress.points, *points);
+            }
+        } else {
+            logJobInfoError(json);
+        }
+    } else if (next.state != STOPPED) {
+        next.state = PENDING;
+    }
+
+    const Json::Value* failure = findMember(json, "failure");
+    if (failure != nullptr && !failure->isNull()) {
+        const Json::Value* exception = findMember(*failure, "exception");
+        const Json::Value* code = findMember(*failure, "code");
+        const Json::Value* slicerlog = findMember(*failure, "slicerlog");
+        int codeValue = 0;
+        if (exception != nullptr && code != nullptr && detail::readTruncatedInt(*code, codeValue) &&
+            slicerlog != nullptr && slicerlog->isString()) {
+            next.hasFailure = true;
+            next.failure.exception = exception->isString() ? exception->asString() : std::string();
+            next.failure.code = codeValue;
+            next.failure.slicerlog = slicerlog->asString();
+        } else {
+            logJobInfoError(json);
+        }
+    }
+
+    const Json::Value* type = findMember(json, "type");
+    if (type == nullptr) {
+        BRINDLEX_LOG_ERROR << "job type field missing" << std::endl;
+    } else if (!type->isString()) {
+        BRINDLEX_LOG_ERROR << "job type field not a string" << std::endl;
+    } else {
+        const std::string text = type->asString();
+        next.type = Job::INVALID_JOB_TYPE;
+        for (int i = 0; i < 8; ++i) {
+            if (text == kTypeNames[i]) {
+                next.type = static_cast<Job::Type>(i);
+            }
+        }
+        if (next.type == Job::INVALID_JOB_TYPE) {
+            BRINDLEX_LOG_ERROR << "job type invalid value: " << text << std::endl;
+        }
+    }
+
+    std::lock_guard<std::mutex> lock(mutex);
+    current = std::move(next);
+}
+
+void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json) {
+    if (!json.isArray()) {
+        BRINDLEX_LOG_ERROR << "job points field not an array: " << styledJson(json) << std::endl;
+        return;
+    }
+    points.reserve(points.size() + json.size());
+    for (const Json::Value& element : json) {
+        if (!element.isArray()) {
+            BRINDLEX_LOG_ERROR << "job points element not an array: " << styledJson(json)
+                               << std::endl;
+            continue;
+        }
+        if (element.size() != 6) {
+            BRINDLEX_LOG_ERROR << "job point has wrong dimension: " << styledJson(json)
+                               << std::endl;
+            continue;
+        }
+        float coords[6];
+        bool ok = true;
+        for (Json::ArrayIndex i = 0; ok && i < 6; ++i) {
+            ok = detail::readFloat(element[i], coords[i]);
+        }
+        if (!ok) {
+            BRINDLEX_LOG_ERROR << "job coord has wrong type: " << styledJson(json) << std::endl;
+            continue;
+        }
+        points.push_back(
+            ScanPoint{coords[0], coords[1], coords[2], coords[3], coords[4], coords[5]});
+    }
+}
+
+}  // namespace brindlex

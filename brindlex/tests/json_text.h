@@ -1,0 +1,20 @@
+#pragma once
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Parses a JSON document written in a test; a mistake in it fails loudly.
+inline Json::Value parseJson(const std::string& text) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) {
+        throw std::runtime_error("bad test JSON: " + errors + "\n" + text);
+    }
+    return value;
+}
