@@ -18,3 +18,22 @@ inline Json::Value parseJson(const std::string& text) {
     }
     return value;
 }
+
+#include <json/writer.h>
+
+#include <ostream>
+
+// The value as the service would read it: written to text and parsed back,
+// so that numbers compare by value whatever integer type built them.
+inline Json::Value onTheWire(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return parseJson(Json::writeString(builder, value));
+}
+
+namespace Json {
+// Lets test failures show JSON values as text.
+inline void PrintTo(const Value& value, std::ostream* out) {
+    *out << value.toStyledString();
+}
+}  // namespace Json
