@@ -7,7 +7,9 @@ suite_add_test(viewkit_tests
     ${CMAKE_CURRENT_LIST_DIR}/event_handler_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gl_util_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ground_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/movie_widget_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plate_geometry_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/transfer_directory_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view_model_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/test_resources.qrc
   LIBS viewkit zaziv brindlex Qt5::Test)
