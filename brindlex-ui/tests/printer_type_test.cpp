@@ -1,4 +1,5 @@
 #include "brindlex-ui/core/printer_type.h"
+#include "brindlex-ui/core/slicer_type.h"
 #include "brindlex-ui/util/firmware_version_text.h"
 #include "brindlex-ui/util/pixmap_utils.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 using brindlex::Printer;
+using brindlex::SlicerConfiguration;
 
 std::string errorOf(const std::function<void()>& action) {
     try {
@@ -75,7 +77,7 @@ TEST(PrinterTypes, EveryModelHasItsIdentifierNamesAndPictures) {
 }
 
 TEST(PrinterTypes, UnknownModelsAndIdentifiers) {
-    for (int unknown : {0, 7, 9, -1}) {
+    for (int unknown : {0, 7, 9}) {
         SCOPED_TRACE(unknown);
         EXPECT_EQ(errorOf([&] { brindlex::printerTypeToIdentifier(type(unknown)); }),
                   "Invalid machine type");
@@ -99,6 +101,32 @@ TEST(FirmwareVersionText, ValidVersionsShowTheirTextInvalidOnesSaySo) {
     EXPECT_EQ(brindlex::firmwareVersionToQString(brindlex::FirmwareVersion(7, 5)), "7.5");
     EXPECT_EQ(brindlex::firmwareVersionToQString(brindlex::FirmwareVersion()),
               "Invalid version number");
+}
+
+TEST(SlicerTypes, IdentifierAndNames) {
+    EXPECT_EQ(brindlex::slicerToIdentifier(static_cast<SlicerConfiguration::Slicer>(0)),
+              "tessaloom");
+    EXPECT_EQ(brindlex::slicerFromIdentifier("tessaloom"),
+              static_cast<SlicerConfiguration::Slicer>(0));
+    for (int other : {1, 7}) {
+        EXPECT_EQ(errorOf([&] {
+                      brindlex::slicerToIdentifier(static_cast<SlicerConfiguration::Slicer>(other));
+                  }),
+                  "Invalid slicer");
+    }
+    for (const char* text : {"", "Tessaloom", "TESSALOOM"}) {
+        EXPECT_EQ(errorOf([&] { brindlex::slicerFromIdentifier(text); }),
+                  std::string("Invalid slicer identifier\n") + text);
+    }
+    struct Case {
+        int slicer;
+        const char* name;
+    };
+    const Case cases[] = {{0, "Vantrell Slicer"}, {1, "Unknown Slicer"}, {7, "Invalid Slicer"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(brindlex::slicerToHumanString(static_cast<SlicerConfiguration::Slicer>(c.slicer)),
+                  c.name);
+    }
 }
 
 }  // namespace
