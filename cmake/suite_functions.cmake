@@ -1,8 +1,8 @@
 # suite_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...>
 #                [ENVIRONMENT <VAR=value...>] [XVFB])
 # A GoogleTest executable whose tests are registered one by one with CTest
-# under the given label. Tests that draw with OpenGL pass XVFB: they get the
-# label "gl" and need the X server that test.sh starts.
+# under the given label. Tests that draw with OpenGL pass XVFB: their label
+# gets the suffix "-gl" and they need the X server that test.sh starts.
 function(suite_add_test name)
   if(NOT SUITE_TESTS)
     return()
@@ -10,19 +10,23 @@ function(suite_add_test name)
   cmake_parse_arguments(T "XVFB" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # One label only: the discovered tests' properties cannot carry a list.
   set(_labels ${T_LABEL})
   if(T_XVFB)
-    list(APPEND _labels gl)
+    set(_labels ${T_LABEL}-gl)
   endif()
   set(_env ${T_ENVIRONMENT})
   if(NOT T_XVFB)
     list(APPEND _env QT_QPA_PLATFORM=offscreen)
   endif()
   list(APPEND _env "SUITE_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  # The test environment is given through env(1) as the test's launcher: the
+  # discovered tests' ENVIRONMENT property keeps only one entry of a list.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${_env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${_labels}" ENVIRONMENT "${_env}" TIMEOUT 300)
+    PROPERTIES LABELS "${_labels}" TIMEOUT 300)
 endfunction()
 
 # suite_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
