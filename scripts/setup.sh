@@ -30,9 +30,7 @@ suite_install_packages() {
 }
 
 suite_jobs() {
-  local n
-  n=$(nproc 2>/dev/null || echo 2)
-  echo "$n"
+  echo "${SUITE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
 
 # suite_build <build dir> <cmake args...>
