@@ -7,6 +7,7 @@
 
 #include "gl_util/gl_headers.h"
 #include "viewkit/geometry.h"
+#include "viewkit/gl_util.h"
 
 namespace Vantrell {
 namespace {
@@ -204,6 +205,7 @@ void ViewModel::setupView() const {
 
     glClearColor(0.8f, 0.8f, 0.8f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    VANTRELL_LOG_GL_ERRORS();
 }
 
 double ViewModel::distanceFromScreen(QVector3D p) const { return d->project(p).z() * 0.5f + 0.5f; }
