@@ -13,6 +13,7 @@
 #include <json/writer.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -43,9 +44,18 @@ constexpr int kInvalidRequest = -32600;
 constexpr int kMethodNotFound = -32601;
 constexpr int kInternalError = -32603;
 
+// The member of an object by name, or null when absent.
+template <std::size_t N>
+const Json::Value* member(const Json::Value& object, const char (&name)[N]) {
+    return object.find(name, name + N - 1);
+}
+
 bool isVersion2(const Json::Value& message) {
-    const Json::Value& version = message["jsonrpc"];
-    return version.isString() && version.asString() == "2.0";
+    const Json::Value* version = member(message, "jsonrpc");
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    return version && version->getString(&begin, &end) && end - begin == 3 &&
+           std::memcmp(begin, "2.0", 3) == 0;
 }
 
 }  // namespace
@@ -243,8 +253,7 @@ void JsonRpcPrivate::jsonReceived(const std::string& text) {
         Json::Value message;
         bool parsed = false;
         try {
-            Json::Reader jsonReader;
-            parsed = jsonReader.parse(text.data(), text.data() + text.size(), message, false);
+            parsed = parser_.parse(text.data(), text.data() + text.size(), message, false);
         } catch (const std::exception&) {
             // Nesting beyond the parser's depth limit.
             parsed = false;
@@ -286,20 +295,22 @@ void JsonRpcPrivate::jsonReceived(const std::string& text) {
 
 Json::Value JsonRpcPrivate::handleMessage(const Json::Value& message) {
     static const Json::Value null;
-    const Json::Value& id = message.isMember("id") ? message["id"] : null;
+    const Json::Value* idMember = member(message, "id");
+    const Json::Value& id = idMember ? *idMember : null;
     const bool version2 = isVersion2(message);
-    if (version2 && message.isMember("method") && message["method"].isString()) {
-        return dispatch(message, id);
+    const Json::Value* method = member(message, "method");
+    if (version2 && method && method->isString()) {
+        return dispatch(message, method->asString(), id);
     }
-    if (version2 && (message.isMember("result") || message.isMember("error"))) {
+    if (version2 && (member(message, "result") || member(message, "error"))) {
         route(message, id);
         return Json::Value();
     }
     return errorReply(kInvalidRequest, "invalid request", id);
 }
 
-Json::Value JsonRpcPrivate::dispatch(const Json::Value& message, const Json::Value& id) {
-    const std::string name = message["method"].asString();
+Json::Value JsonRpcPrivate::dispatch(const Json::Value& message, const std::string& name,
+                                     const Json::Value& id) {
     std::shared_ptr<JsonRpcMethod> method;
     std::shared_ptr<JsonRpcMethod::Response> response;
     {
@@ -322,7 +333,8 @@ Json::Value JsonRpcPrivate::dispatch(const Json::Value& message, const Json::Val
         }
     }
     static const Json::Value emptyObject(Json::objectValue);
-    const Json::Value& params = message.isMember("params") ? message["params"] : emptyObject;
+    const Json::Value* paramsMember = member(message, "params");
+    const Json::Value& params = paramsMember ? *paramsMember : emptyObject;
     if (response) {
         try {
             method->invoke(params, response);

@@ -4,6 +4,7 @@
 #include <brindlex/json_rpc_stream.h>
 #include <brindlex/json_stream_splitter.h>
 
+#include <json/reader.h>
 #include <json/value.h>
 
 #include <cstdint>
@@ -49,9 +50,12 @@ public:
 
 private:
     Json::Value handleMessage(const Json::Value& message);
-    Json::Value dispatch(const Json::Value& message, const Json::Value& id);
+    Json::Value dispatch(const Json::Value& message, const std::string& name,
+                         const Json::Value& id);
     void route(const Json::Value& message, const Json::Value& id);
 
+    // Only the reader thread parses; one parser serves every document.
+    Json::Reader parser_;
     std::mutex writeMutex_;
     bool closed_ = false;
     bool inputEnded_ = false;
