@@ -39,7 +39,10 @@ TEST(GroundTest, AnimatedBoundsStartFromWhereTheCornersAre) {
     QObject::connect(&ground, &Ground::requestRedraw, [&redraws] { ++redraws; });
 
     ground.animateMachineBounds(kLarge);
-    QTest::qWait(120);
+    // Wait for the first steps only: the glide takes half a second.
+    for (int i = 0; i < 100 && (ground.getMin() == kSmall.min() || redraws < 3); ++i) {
+        QTest::qWait(5);
+    }
     const QVector3D between = ground.getMin();
     EXPECT_LT(between.x(), -50.0f);
     EXPECT_GT(between.x(), -150.0f);
