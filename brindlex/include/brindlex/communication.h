@@ -31,6 +31,11 @@ public:
     // connection is held. Raises the socket errors of the address.
     void connect(const Address& address, std::weak_ptr<DisconnectHandler> handler);
 
+    // Closes the connection, if any, and waits for its reader thread to end
+    // (within about one second). The disconnect handler is told, as when the
+    // peer closes the connection.
+    void disconnect();
+
     JsonRpc& jsonRpc();
     bool isConnected() const;
 

@@ -51,6 +51,11 @@ void Communication::connect(const Address& address, std::weak_ptr<DisconnectHand
     d->readerThread.reset(new ReaderThread(d.get(), std::move(handler)));
 }
 
+void Communication::disconnect() {
+    std::lock_guard<std::mutex> lock(d->connectMutex);
+    d->readerThread.reset();
+}
+
 JsonRpc& Communication::jsonRpc() { return d->jsonRpc; }
 
 bool Communication::isConnected() const { return static_cast<bool>(d->currentConnection()); }

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <brindlex/address.h>
+#include <brindlex/event.h>
+#include <brindlex/job.h>
+#include <brindlex/json_rpc.h>
+#include <brindlex/machine_name.h>
+#include <brindlex/port.h>
+#include <brindlex/printer.h>
+#include <brindlex/slicer_configuration.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace brindlex {
+
+class BrindlexPrivate;
+class BrindlexDisconnectHandler;
+
+// The client of the background service: opens the connection, performs the
+// start-up handshake, keeps the tables of printers, jobs and ports up to date
+// from the service's replies and notifications, and turns every change into
+// a call of one of its hooks.
+//
+// Hooks run on the connection's reader thread, except the printer hooks of
+// the handshake, which run on the thread that calls connectToDaemon. No hook
+// is called while a table is locked. Synchronous requests (print, cancelJob,
+// connectToPort, the handshake) must not be made from a hook: they raise
+// std::logic_error there instead of waiting for ever.
+class Brindlex {
+public:
+    // Prepares the socket layer; call once before creating a client. Raises
+    // InitializationError when the layer cannot be started.
+    static void initialize();
+
+    Brindlex();
+    // Closes the connection first (no hook is called for it), then lets the
+    // tables go.
+    virtual ~Brindlex();
+    Brindlex(const Brindlex&) = delete;
+    Brindlex& operator=(const Brindlex&) = delete;
+
+    // Connects (unless connected), says hello, asks for the ports and reads
+    // the printers and jobs. Raises the socket errors and JsonRpcException.
+    virtual void connectToDaemon(const Address& address);
+
+    bool isConnected() const;
+
+    // Machine profiles without a machine, and every machine whose state is
+    // known and not DISCONNECTED, in key order. The records stay valid for
+    // the life of the process.
+    std::vector<Printer*> printers() const;
+    std::set<Port> ports() const;
+    // Copies of the jobs the client knows, in id order.
+    std::vector<Job> jobs() const;
+
+    // The current record with that key, or null.
+    Printer* printerFromKey(const MachineName& key) const;
+    // Raise std::out_of_range when there is no such port or job.
+    Port portFromName(const std::string& name) const;
+    Job jobFromID(Job::ID id) const;
+
+    // Starts a print job and returns its id. Raises JsonRpcException for an
+    // error reply and std::runtime_error for any other failure.
+    Job::ID print(const MachineName& machine, const std::string& inputFile,
+                  const SlicerConfiguration& configuration,
+                  const std::vector<std::string>& materials, bool hasStartEnd);
+    void connectToPort(const Port& port);
+    void cancelJob(Job::ID id);
+
+    int addJobChangedCallback(std::function<void(int)> callback);
+    int addJobConcludedCallback(std::function<void(int)> callback);
+
+    // The engine every asynchronous method of the service is invoked on.
+    JsonRpc& jsonRpc();
+
+    // Closes the connection and waits for the reader thread, so that no hook
+    // runs any more. A derived class calls it first in its destructor, while
+    // its overrides can still run safely.
+    void shutdown();
+
+protected:
+    virtual void emitPrinterAdded(Printer* printer);
+    virtual void emitPrinterRemoved(Printer* printer);
+    virtual void emitPrinterChanged(Printer* printer);
+    virtual void emitJobAdded(int id);
+    virtual void emitJobConcluded(int id);
+    virtual void emitJobChanged(int id);
+    virtual void emitPortAttached(const std::string& portName);
+    virtual void emitPortDetached(const std::string& portName);
+    virtual void emitCameraClosed(const std::string& devicePath);
+    virtual void emitDisconnected();
+
+private:
+    friend class BrindlexPrivate;
+    friend class BrindlexDisconnectHandler;
+
+    std::unique_ptr<BrindlexPrivate> d;
+
+public:
+    Vantrell::Event<std::string> portAttachedEvent;
+    Vantrell::Event<std::string> portDetachedEvent;
+    Vantrell::Event<int> jobAddedEvent;
+    Vantrell::Event<int> jobChangedEvent;
+    Vantrell::Event<int> jobConcludedEvent;
+};
+
+}  // namespace brindlex

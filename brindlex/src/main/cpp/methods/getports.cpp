@@ -1,0 +1,9 @@
+#include <brindlex/methods/getports.h>
+
+namespace brindlex {
+namespace methods {
+
+getports::getports() : AsynchronousMethod("getports") {}
+
+}  // namespace methods
+}  // namespace brindlex

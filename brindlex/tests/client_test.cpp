@@ -1,0 +1,377 @@
+#include <brindlex/brindlex.h>
+#include <brindlex/initialization_error.h>
+#include <brindlex/json_rpc_exception.h>
+#include <brindlex/slicer_configuration.h>
+#include <brindlex/socket_error.h>
+#include <brindlex/synchronous_callback.h>
+#include <brindlex/tcp_address.h>
+
+#include <standin/server.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace brindlex;
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+
+// Records every hook as one line, in the order they run.
+class RecordingClient : public Brindlex {
+public:
+    ~RecordingClient() override { shutdown(); }
+
+    Lines hooks() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return hooks_;
+    }
+    void clearHooks() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hooks_.clear();
+    }
+    int count(const std::string& line) const {
+        auto all = hooks();
+        return static_cast<int>(std::count(all.begin(), all.end(), line));
+    }
+    // Waits until the hook line has been recorded (times times).
+    bool waitFor(const std::string& line, int times = 1) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::count(hooks_.begin(), hooks_.end(), line) >= times;
+        });
+    }
+    std::function<void(const std::string&)> onPortAttached;
+
+protected:
+    void emitPrinterAdded(Printer* p) override { record("printerAdded " + p->key().name()); }
+    void emitPrinterRemoved(Printer* p) override { record("printerRemoved " + p->key().name()); }
+    void emitPrinterChanged(Printer* p) override { record("printerChanged " + p->key().name()); }
+    void emitJobAdded(int id) override {
+        record("jobAdded " + std::to_string(id));
+        Brindlex::emitJobAdded(id);
+    }
+    void emitJobConcluded(int id) override {
+        record("jobConcluded " + std::to_string(id));
+        Brindlex::emitJobConcluded(id);
+    }
+    void emitJobChanged(int id) override {
+        record("jobChanged " + std::to_string(id));
+        Brindlex::emitJobChanged(id);
+    }
+    void emitPortAttached(const std::string& name) override {
+        record("portAttached " + name);
+        if (onPortAttached) onPortAttached(name);
+        Brindlex::emitPortAttached(name);
+    }
+    void emitPortDetached(const std::string& name) override { record("portDetached " + name); }
+    void emitCameraClosed(const std::string& path) override { record("cameraClosed " + path); }
+    void emitDisconnected() override { record("disconnected"); }
+
+private:
+    void record(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hooks_.push_back(line);
+        changed_.notify_all();
+    }
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    Lines hooks_;
+};
+
+Lines only(const Lines& lines, const std::string& prefix) {
+    Lines out;
+    for (const auto& l : lines) {
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    }
+    return out;
+}
+
+Json::Value parse(const std::string& text) {
+    Json::Value v;
+    Json::Reader().parse(text, v);
+    return v;
+}
+
+std::string compact(const Json::Value& v) { return Json::FastWriter().write(v); }
+
+standin::Scenario fastScenario() {
+    standin::Scenario scenario = standin::Scenario::defaults();
+    scenario.settings.jobStepMs = 10;
+    scenario.settings.jobProgressStep = 25;
+    scenario.settings.temperatureStepMs = 60000;
+    return scenario;
+}
+
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Brindlex::initialize();
+        server.start("tcp:127.0.0.1:0");
+    }
+    void connect() { client.connectToDaemon(TcpAddress("127.0.0.1", server.port())); }
+    std::vector<std::string> printerKeys() {
+        std::vector<std::string> keys;
+        for (Printer* p : client.printers()) keys.push_back(p->key().name());
+        return keys;
+    }
+
+    standin::Server server{fastScenario()};
+    RecordingClient client;
+};
+
+TEST_F(ClientTest, HandshakeAsksInOrderAndFillsTheTables) {
+    connect();
+    EXPECT_TRUE(client.isConnected());
+    server.waitForRequest("getjobs");
+    std::vector<std::string> sent;
+    for (const auto& r : server.requests()) {
+        sent.push_back(r.method + " " + Json::FastWriter().write(r.params) + "id " +
+                       Json::FastWriter().write(r.id));
+    }
+    EXPECT_EQ(sent, (Lines{"hello []\nid 0\n", "getports {}\nid 1\n", "getprinters []\nid 2\n",
+                           "getjobs {}\nid 3\n"}));
+
+    // The machine and the archetype, keyed by name and by profile.
+    EXPECT_EQ(printerKeys(), (Lines{"Bench Corvela 2X", "corvela_2"}));
+    EXPECT_EQ(client.count("printerAdded Bench Corvela 2X"), 1);
+    EXPECT_EQ(client.count("printerChanged corvela_2"), 1);
+    Printer* bench = client.printerFromKey(MachineName("Bench Corvela 2X"));
+    ASSERT_NE(bench, nullptr);
+    EXPECT_EQ(bench->numberOfExtruders(), 2);
+
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    EXPECT_EQ(only(client.hooks(), "port"), (Lines{"portAttached COM3", "portAttached COM4"}));
+    EXPECT_EQ(client.ports().size(), 2u);
+    EXPECT_EQ(client.portFromName("COM3").iserial, "BENCH0001");
+    EXPECT_THROW(client.portFromName("COM9"), std::out_of_range);
+}
+
+TEST_F(ClientTest, ASecondHandshakeReportsEveryPortDetachedThenAttached) {
+    connect();
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    client.clearHooks();
+    connect();  // still connected: the same connection, a fresh handshake
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    EXPECT_EQ(only(client.hooks(), "port"), (Lines{"portDetached COM3", "portDetached COM4",
+                                                   "portAttached COM3", "portAttached COM4"}));
+    EXPECT_EQ(server.openConnections(), 1);
+}
+
+TEST_F(ClientTest, PrintRunsToItsEndWithTheJobHooksInOrder) {
+    connect();
+    int concludedEvents = 0;
+    client.addJobConcludedCallback([&](int) { ++concludedEvents; });
+    SlicerConfiguration configuration;
+    const Job::ID id = client.print(MachineName("Bench Corvela 2X"), "/tmp/My 3D Print.zaziv",
+                                    configuration, {}, true);
+    const std::string job = std::to_string(id);
+    ASSERT_TRUE(client.waitFor("jobConcluded " + job));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing may follow
+
+    const Lines hooks = only(client.hooks(), "job");
+    ASSERT_GE(hooks.size(), 4u);
+    EXPECT_EQ(hooks[0], "jobAdded " + job);
+    EXPECT_EQ(hooks[1], "jobChanged " + job);
+    EXPECT_EQ(hooks[hooks.size() - 2], "jobChanged " + job);
+    EXPECT_EQ(hooks.back(), "jobConcluded " + job);
+    EXPECT_EQ(client.count("jobConcluded " + job), 1);
+    EXPECT_EQ(client.count("jobAdded " + job), 1);
+    EXPECT_EQ(concludedEvents, 1);
+    EXPECT_EQ(client.jobFromID(id).state(), STOPPED);
+    EXPECT_EQ(client.jobFromID(id).conclusion(), ENDED);
+
+    const Json::Value params = server.waitForRequest("print").params;
+    EXPECT_TRUE(params["gcode_processor_names"].isNull());
+    EXPECT_EQ(params["material_name"], Json::Value(Json::arrayValue));
+    EXPECT_EQ(params["slicer_name"].asString(), "tessaloom");
+    // Compared as text: numbers read back may differ in signedness only.
+    EXPECT_EQ(compact(params["slicer_settings"]), compact(configuration.toJson()));
+    EXPECT_EQ(params["machine_name"].asString(), "Bench Corvela 2X");
+    EXPECT_EQ(params["input_file"].asString(), "/tmp/My 3D Print.zaziv");
+    EXPECT_TRUE(params["has_start_end"].asBool());
+}
+
+TEST(ClientJobs, CancelStopsTheJob) {
+    standin::Scenario slow = fastScenario();
+    slow.settings.jobStepMs = 60000;
+    standin::Server server(slow);
+    server.start("tcp:127.0.0.1:0");
+    RecordingClient client;
+    client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+    SlicerConfiguration configuration;
+    const Job::ID id = client.print(MachineName("Bench Corvela 2X"), "/tmp/a.zaziv", configuration,
+                                    {"PLA", "ABS"}, false);
+    client.cancelJob(id);
+    ASSERT_TRUE(client.waitFor("jobConcluded " + std::to_string(id)));
+    EXPECT_EQ(client.jobFromID(id).conclusion(), CANCELED);
+    EXPECT_EQ(server.waitForRequest("canceljob").params,
+              parse("{\"id\":" + std::to_string(id) + "}"));
+    EXPECT_EQ(server.waitForRequest("print").params["material_name"], parse(R"(["PLA","ABS"])"));
+}
+
+TEST_F(ClientTest, ErrorRepliesReachTheCallerAsJsonRpcException) {
+    connect();
+    SlicerConfiguration configuration;
+    try {
+        client.print(MachineName("No Such Machine"), "/tmp/a.zaziv", configuration, {}, false);
+        FAIL() << "print to an unknown machine succeeded";
+    } catch (const JsonRpcException& e) {
+        EXPECT_EQ(e.methodName(), "print");
+        EXPECT_EQ(compact(e.params()), compact(server.waitForRequest("print").params));
+        EXPECT_EQ(e.data()["exception"]["name"].asString(), "UnknownMachineError");
+        EXPECT_FALSE(e.message().empty());
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("JsonRpcException(methodName=print\n  params=", 0), 0u) << what;
+        EXPECT_NE(what.find("\n\n  message=" + e.message() + "\n  data="), std::string::npos);
+    }
+    server.refuse("canceljob", "RefusedByTestError", "no way");
+    try {
+        client.cancelJob(3);
+        FAIL() << "refused cancel succeeded";
+    } catch (const JsonRpcException& e) {
+        EXPECT_EQ(e.message(), "no way");
+        EXPECT_EQ(e.data()["exception"]["name"].asString(), "RefusedByTestError");
+    }
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(ClientTest, DroppedConnectionFailsABlockedCallAndClearsTheTables) {
+    connect();
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    // The print request is the last document the stand-in takes: it closes
+    // the connection without answering.
+    server.dropAfter(1, 0);
+    SlicerConfiguration configuration;
+    const auto start = Clock::now();
+    EXPECT_THROW(
+        {
+            try {
+                client.print(MachineName("Bench Corvela 2X"), "/tmp/a.zaziv", configuration, {},
+                             false);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Response is not success!");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(client.count("disconnected"), 1);
+    EXPECT_TRUE(client.printers().empty());
+    EXPECT_TRUE(client.ports().empty());
+    EXPECT_TRUE(client.jobs().empty());
+    // No hook for the cleared entries.
+    EXPECT_EQ(client.hooks().back(), "disconnected");
+
+    // A later call fails at once; a new handshake works again.
+    EXPECT_THROW(client.cancelJob(1), std::runtime_error);
+    server.dropAfter(0, 0);
+    connect();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(printerKeys().size(), 2u);
+}
+
+TEST_F(ClientTest, ASynchronousCallFromAHookIsRefused) {
+    std::mutex mutex;
+    std::string refusal;
+    client.onPortAttached = [&](const std::string&) {
+        try {
+            client.cancelJob(1);
+        } catch (const std::logic_error& e) {
+            std::lock_guard<std::mutex> lock(mutex);
+            refusal = e.what();
+        }
+    };
+    connect();
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_NE(refusal.find("canceljob"), std::string::npos) << refusal;
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(ClientTest, NotificationsReachTheRightHooks) {
+    connect();
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    client.clearHooks();
+
+    Json::Value bench = server.printers()[0];
+    bench["state"] = "IDLE";
+    server.notify("machine_state_changed", bench);
+    server.notify("printerchanged", bench);
+    Json::Value scanner = bench;
+    scanner["profile_name"] = "Velmarine";
+    scanner["name"] = "Scanner";
+    server.notify("printeradded", scanner);
+    bench["state"] = "DISCONNECTED";
+    server.notify("printerremoved", bench);
+    ASSERT_TRUE(client.waitFor("printerRemoved Bench Corvela 2X"));
+    EXPECT_EQ(only(client.hooks(), "printer"),
+              (Lines{"printerChanged Bench Corvela 2X", "printerChanged Bench Corvela 2X",
+                     "printerRemoved Bench Corvela 2X"}));
+    EXPECT_EQ(client.printerFromKey(MachineName("Scanner")), nullptr);
+    // A disconnected machine is no longer listed; the archetype still is.
+    EXPECT_EQ(printerKeys(), (Lines{"corvela_2"}));
+
+    server.notify("port_detached", parse(R"({"port_name":7})"));
+    server.notify("port_detached", Json::Value("COM3"));
+    server.notify("port_detached", parse(R"({"port_name":"COM9"})"));
+    server.notify("port_detached", parse(R"({"port_name":"COM3"})"));
+    server.notify("camera_closed", Json::Value("/dev/video0"));
+    server.notify("camera_closed", Json::Value(3));
+    Json::Value job = parse(R"({"id":7,"name":"x","state":"RUNNING","conclusion":null,
+        "type":"PRINT_JOB","machine_name":"Bench Corvela 2X","profile_name":"corvela_2x",
+        "progress":{"name":"print","progress":10},"currentstep":{"name":"print","progress":10},
+        "failure":null})");
+    server.notify("jobchanged", job);
+    job["state"] = "BOGUS";
+    server.notify("jobchanged", job);  // refused by the record: no hook
+    job["state"] = "STOPPED";
+    job["conclusion"] = "FAILED";
+    server.notify("jobchanged", job);
+    server.notify("jobchanged", job);
+    ASSERT_TRUE(client.waitFor("jobChanged 7", 3));
+    EXPECT_EQ(only(client.hooks(), "portDetached"),
+              (Lines{"portDetached COM9", "portDetached COM3"}));
+    EXPECT_EQ(client.ports().size(), 1u);
+    EXPECT_EQ(only(client.hooks(), "camera"), (Lines{"cameraClosed /dev/video0"}));
+    EXPECT_EQ(only(client.hooks(), "job"), (Lines{"jobAdded 7", "jobChanged 7", "jobChanged 7",
+                                                  "jobConcluded 7", "jobChanged 7"}));
+    EXPECT_EQ(client.jobFromID(7).conclusion(), FAILED);
+}
+
+TEST(ClientLifetime, DestroyingAConnectedClientCallsNoHook) {
+    standin::Server server(fastScenario());
+    server.start("tcp:127.0.0.1:0");
+    auto client = std::make_unique<RecordingClient>();
+    client->connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+    ASSERT_TRUE(client->waitFor("portAttached COM4"));
+    const auto start = Clock::now();
+    client.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+TEST(ClientLifetime, RefusedConnectionRaisesAndLeavesTheClientUsable) {
+    standin::Server server(fastScenario());
+    server.start("tcp:127.0.0.1:0");
+    server.setRefuseConnections(true);
+    RecordingClient client;
+    EXPECT_THROW(client.connectToDaemon(TcpAddress("127.0.0.1", server.port())), SocketError);
+    EXPECT_FALSE(client.isConnected());
+    server.setRefuseConnections(false);
+    client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+    EXPECT_TRUE(client.isConnected());
+}
+
+}  // namespace
