@@ -266,6 +266,20 @@ TEST_F(JsonRpcTest, RoutesEachReplyOnceToItsCallback) {
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(JsonRpcTest, AThrowingCallbackDoesNotStopTheStream) {
+    struct Throwing : JsonRpcCallback {
+        void response(const Json::Value&) override { throw std::runtime_error("callback broke"); }
+    };
+    auto throwing = std::make_shared<Throwing>();
+    auto after = std::make_shared<RecordingCallback>();
+    rpc.invoke("a", Json::Value(Json::objectValue), throwing);
+    rpc.invoke("b", Json::Value(Json::objectValue), after);
+    EXPECT_TRUE(
+        repliesTo(R"({"jsonrpc":"2.0","result":1,"id":0}{"jsonrpc":"2.0","result":2,"id":1})")
+            .empty());
+    ASSERT_EQ(after->replies.size(), 1u);
+}
+
 TEST_F(JsonRpcTest, DispatchesParamsAndAnswersThroughTheResponseHandle) {
     EXPECT_TRUE(repliesTo(R"({"jsonrpc":"2.0","method":"note","params":"text"})"
                           R"({"jsonrpc":"2.0","method":"note"})")

@@ -367,7 +367,13 @@ void JsonRpcPrivate::route(const Json::Value& message, const Json::Value& id) {
         pending.erase(it);
     }
     if (callback) {
-        callback->response(message);
+        // One failing callback must not end the connection for every other
+        // caller.
+        try {
+            callback->response(message);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "exception from response callback: %s\n", e.what());
+        }
     }
 }
 
