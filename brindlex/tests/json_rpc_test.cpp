@@ -274,6 +274,8 @@ TEST_F(JsonRpcTest, AThrowingCallbackDoesNotStopTheStream) {
     auto after = std::make_shared<RecordingCallback>();
     rpc.invoke("a", Json::Value(Json::objectValue), throwing);
     rpc.invoke("b", Json::Value(Json::objectValue), after);
+    stream->readLine();
+    stream->readLine();
     EXPECT_TRUE(
         repliesTo(R"({"jsonrpc":"2.0","result":1,"id":0}{"jsonrpc":"2.0","result":2,"id":1})")
             .empty());
