@@ -8,10 +8,10 @@
 
 namespace brindlex {
 
-enum JobState { PENDING = 0, RUNNING = 1, STOPPED = 2 };
+enum JobState : int { PENDING = 0, RUNNING = 1, STOPPED = 2 };
 
 // How a stopped job ended; NO_CONCLUSION while it has not.
-enum JobConclusion { ENDED = 0, FAILED = 1, CANCELED = 2, NO_CONCLUSION = 3 };
+enum JobConclusion : int { ENDED = 0, FAILED = 1, CANCELED = 2, NO_CONCLUSION = 3 };
 
 class JobPrivate;
 
@@ -22,7 +22,7 @@ public:
     using ID = int;
     static constexpr ID kInvalidID = -1;
 
-    enum Type {
+    enum Type : int {
         PRINT_JOB = 0,
         PRINT_TO_FILE_JOB = 1,
         SLICE_JOB = 2,

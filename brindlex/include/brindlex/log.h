@@ -15,11 +15,11 @@ namespace brindlex {
 // when the caller flushes it, so entries from several threads never mix.
 class Log {
 public:
-    enum Severity { ERROR = 0, INFO = 1, SPAM = 2 };
+    enum Severity : int { ERROR = 0, INFO = 1, SPAM = 2 };
 
     // Second argument of setGlobalLog: FLUSH hands the entries the outgoing
     // log kept over to the incoming one; any other value skips that.
-    enum Flush { FLUSH = 0, NO_FLUSH = 1 };
+    enum Flush : int { FLUSH = 0, NO_FLUSH = 1 };
 
     // One entry's header. The two texts are not copied: they must outlive
     // the entry (pass the compiler's constant strings).

@@ -22,7 +22,7 @@ class Printer {
 public:
     using Key = MachineName;
 
-    enum Type {
+    enum Type : int {
         TYPE_UNKNOWN = 0,
         CORVELA_SINGLE = 1,
         CORVELA_DUAL = 2,
@@ -32,7 +32,7 @@ public:
         QUINTOR_DUAL = 6,
     };
 
-    enum State {
+    enum State : int {
         DISCONNECTED = 0,
         BUSY = 1,
         IDLE = 2,

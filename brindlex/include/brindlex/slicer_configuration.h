@@ -11,13 +11,13 @@ namespace brindlex {
 // slice job.
 class SlicerConfiguration {
 public:
-    enum Slicer { TESSALOOM = 0 };
+    enum Slicer : int { TESSALOOM = 0 };
 
     // Which extruder prints the model; sent as the service's own numbering:
     // LEFT "1", RIGHT "0", BOTH "0, 1".
-    enum Extruder { LEFT = 0, RIGHT = 1, BOTH = 2 };
+    enum Extruder : int { LEFT = 0, RIGHT = 1, BOTH = 2 };
 
-    enum Preset { LOW_QUALITY = 0, MEDIUM_QUALITY = 1, HIGH_QUALITY = 2 };
+    enum Preset : int { LOW_QUALITY = 0, MEDIUM_QUALITY = 1, HIGH_QUALITY = 2 };
 
     SlicerConfiguration();
     SlicerConfiguration(const SlicerConfiguration& other);

@@ -10,10 +10,16 @@ namespace brindlex {
 
 namespace {
 
+Log* startupLog() {
+    // Kept for the life of the process, also after another log is installed:
+    // entries made before a program installs its own log stay here and can
+    // be handed over later. Never destroyed, so logging during exit is safe.
+    static Log* const log = new InMemoryLog;
+    return log;
+}
+
 std::atomic<Log*>& globalLogSlot() {
-    // Kept for the life of the process: entries made before a program installs
-    // its own log stay here and can be handed over later.
-    static std::atomic<Log*> slot{new InMemoryLog};
+    static std::atomic<Log*> slot{startupLog()};
     return slot;
 }
 
