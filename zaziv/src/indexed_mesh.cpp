@@ -1,7 +1,9 @@
 // The kernel grows its property arrays with default-constructed vectors,
 // which leave their coordinates unset until written; the compiler warns
 // about that inside the standard library.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <zaziv/indexed_mesh.h>
 
@@ -34,63 +36,68 @@ public:
           faceMap_(source.n_faces(), kNone) {}
 
     // `faces` in ascending order; `part` a number unique to this part.
+    // Vertices and edges are numbered in the order the faces first use them.
     void copy(const std::vector<uint32_t>& faces, uint32_t part, IndexedMesh& dst) {
         vertices_.clear();
         edges_.clear();
         for (uint32_t f : faces) {
-            for (HalfedgeHandle h : src_.fh_range(FaceHandle(int(f)))) {
+            const HalfedgeHandle first = src_.halfedge_handle(FaceHandle(int(f)));
+            HalfedgeHandle h = first;
+            do {
                 const int v = src_.to_vertex_handle(h).idx();
                 if (vertexMap_[v] == kNone) {
-                    vertexMap_[v] = 0;
+                    vertexMap_[v] = uint32_t(vertices_.size());
                     vertices_.push_back(uint32_t(v));
                 }
-                const int e = src_.edge_handle(h).idx();
+                const int e = h.idx() / 2;
                 if (edgePart_[e] != part) {
                     edgePart_[e] = part;
+                    edgeMap_[e] = uint32_t(edges_.size());
                     edges_.push_back(uint32_t(e));
                 }
-            }
+                h = src_.next_halfedge_handle(h);
+            } while (h != first);
         }
-        std::sort(vertices_.begin(), vertices_.end());
-        std::sort(edges_.begin(), edges_.end());
-        for (size_t i = 0; i < vertices_.size(); ++i) vertexMap_[vertices_[i]] = uint32_t(i);
-        for (size_t i = 0; i < edges_.size(); ++i) edgeMap_[edges_[i]] = uint32_t(i);
 
         prepareAttributes(dst);
-        dst.reserve(vertices_.size(), edges_.size(), faces.size());
-
-        for (uint32_t v : vertices_) {
-            const VertexHandle sv{int(v)};
-            const VertexHandle dv = dst.new_vertex();
+        dst.resize(vertices_.size(), edges_.size(), faces.size());
+        const bool vertexNormals = dst.has_vertex_normals();
+        const bool vertexColors = dst.has_vertex_colors();
+        for (size_t i = 0; i < vertices_.size(); ++i) {
+            const VertexHandle sv{int(vertices_[i])};
+            const VertexHandle dv{int(i)};
             dst.set_point(dv, src_.point(sv));
             dst.status(dv) = src_.status(sv);
-            if (dst.has_vertex_normals()) dst.set_normal(dv, src_.normal(sv));
-            if (dst.has_vertex_colors()) dst.set_color(dv, src_.color(sv));
+            if (vertexNormals) dst.set_normal(dv, src_.normal(sv));
+            if (vertexColors) dst.set_color(dv, src_.color(sv));
         }
-        for (uint32_t e : edges_) {
-            const HalfedgeHandle h0 = src_.halfedge_handle(EdgeHandle(int(e)), 0);
-            dst.new_edge(mapVertex(src_.from_vertex_handle(h0)),
-                         mapVertex(src_.to_vertex_handle(h0)));
-            const EdgeHandle de(int(edgeMap_[e]));
-            dst.status(de) = src_.status(EdgeHandle(int(e)));
-            dst.status(dst.halfedge_handle(de, 0)) = src_.status(h0);
-            dst.status(dst.halfedge_handle(de, 1)) = src_.status(src_.opposite_halfedge_handle(h0));
+        for (size_t i = 0; i < edges_.size(); ++i) {
+            const EdgeHandle se{int(edges_[i])};
+            dst.status(EdgeHandle(int(i))) = src_.status(se);
+            for (int side = 0; side < 2; ++side) {
+                const HalfedgeHandle sh{int(2 * edges_[i] + side)};
+                const HalfedgeHandle dh{int(2 * i + side)};
+                dst.set_vertex_handle(dh, mapVertex(src_.to_vertex_handle(sh)));
+                dst.status(dh) = src_.status(sh);
+            }
         }
-        for (uint32_t f : faces) {
-            const FaceHandle sf{int(f)};
-            const FaceHandle df = dst.new_face();
+        const bool faceNormals = dst.has_face_normals();
+        const bool faceColors = dst.has_face_colors();
+        for (size_t i = 0; i < faces.size(); ++i) {
+            const FaceHandle sf{int(faces[i])};
+            const FaceHandle df{int(i)};
             dst.set_halfedge_handle(df, mapHalfedge(src_.halfedge_handle(sf)));
             dst.status(df) = src_.status(sf);
             dst.status(df).set_tagged(true);
-            if (dst.has_face_normals()) dst.set_normal(df, src_.normal(sf));
-            if (dst.has_face_colors()) dst.set_color(df, src_.color(sf));
+            if (faceNormals) dst.set_normal(df, src_.normal(sf));
+            if (faceColors) dst.set_color(df, src_.color(sf));
+            faceMap_[faces[i]] = uint32_t(i);
         }
-        for (size_t i = 0; i < faces.size(); ++i) faceMap_[faces[i]] = uint32_t(i);
 
         orphans_.clear();
         for (uint32_t e : edges_) {
             for (int side = 0; side < 2; ++side) {
-                const HalfedgeHandle sh = src_.halfedge_handle(EdgeHandle(int(e)), side);
+                const HalfedgeHandle sh{int(2 * e + side)};
                 const HalfedgeHandle dh = mapHalfedge(sh);
                 const FaceHandle sf = src_.face_handle(sh);
                 if (sf.is_valid()) {
@@ -109,12 +116,10 @@ public:
         }
         relinkOrphans(part, dst);
 
-        for (uint32_t v : vertices_) {
-            const VertexHandle sv{int(v)};
-            const HalfedgeHandle sh = src_.halfedge_handle(sv);
-            const VertexHandle dv{int(vertexMap_[v])};
-            if (inPart(sh, part)) dst.set_halfedge_handle(dv, mapHalfedge(sh));
+        for (size_t i = 0; i < vertices_.size(); ++i) {
+            const HalfedgeHandle sh = src_.halfedge_handle(VertexHandle(int(vertices_[i])));
             // Otherwise relinkOrphans gave the vertex a boundary halfedge.
+            if (inPart(sh, part)) dst.set_halfedge_handle(VertexHandle(int(i)), mapHalfedge(sh));
         }
 
         for (uint32_t v : vertices_) vertexMap_[v] = kNone;
@@ -159,7 +164,7 @@ private:
                 ++end;
             runEnds_.clear();
             for (size_t i = begin; i < end; ++i) {
-                HalfedgeHandle out(int(orphans_[i]));
+                HalfedgeHandle out{int(orphans_[i])};
                 HalfedgeHandle last;
                 for (size_t steps = 0; steps < limit; ++steps) {
                     // Turn around v inside the fan until the incoming
@@ -183,7 +188,7 @@ private:
             for (size_t i = 0; i < runs; ++i) {
                 const HalfedgeHandle last = runEnds_[i];
                 if (!last.is_valid()) continue;
-                const HalfedgeHandle first(int(orphans_[begin + (i + 1) % runs]));
+                const HalfedgeHandle first{int(orphans_[begin + (i + 1) % runs])};
                 dst.set_next_halfedge_handle(mapHalfedge(last), mapHalfedge(first));
             }
             dst.set_halfedge_handle(mapVertex(v),
@@ -271,22 +276,39 @@ void IndexedMesh::separateIntoConnectedComponents(std::vector<IndexedMesh>& out)
         if (status(f).tagged()) keptFaces = true;
     }
 
-    // Flood every part once; a face that is popped again after it was
-    // tagged has nothing left to add.
+    // Faces joined across an edge share a part. One sequential pass over the
+    // edges with a union-find gives the same parts as flooding face by face
+    // (tagSelfAndNeighbors), without chasing halfedges all over memory.
+    std::vector<uint32_t> parent(faceCount);
+    for (size_t f = 0; f < faceCount; ++f) parent[f] = uint32_t(f);
+    auto root = [&parent](uint32_t f) {
+        while (parent[f] != f) {
+            parent[f] = parent[parent[f]];
+            f = parent[f];
+        }
+        return f;
+    };
+    auto joinable = [this](FaceHandle f) {
+        return f.is_valid() && !status(f).deleted() && !status(f).tagged();
+    };
+    for (EdgeHandle e : edges()) {
+        const FaceHandle f = face_handle(halfedge_handle(e, 0));
+        const FaceHandle g = face_handle(halfedge_handle(e, 1));
+        if (!joinable(f) || !joinable(g)) continue;
+        const uint32_t a = root(uint32_t(f.idx())), b = root(uint32_t(g.idx()));
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    }
+    // Parts are numbered by their first face.
     uint32_t parts = 0;
-    std::vector<FaceHandle> stack;
     for (FaceHandle f : faces()) {
         if (status(f).tagged()) continue;
-        component[f.idx()] = parts;
-        tagSelfAndNeighbors(f, stack);
-        while (!stack.empty()) {
-            const FaceHandle g = stack.back();
-            stack.pop_back();
-            if (status(g).tagged()) continue;
-            component[g.idx()] = parts;
-            tagSelfAndNeighbors(g, stack);
+        const uint32_t r = root(uint32_t(f.idx()));
+        if (r == uint32_t(f.idx())) {
+            component[f.idx()] = parts++;
+        } else {
+            component[f.idx()] = component[r];
         }
-        ++parts;
+        status(f).set_tagged(true);
     }
     if (parts == 0) return;
 

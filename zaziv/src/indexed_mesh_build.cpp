@@ -1,7 +1,9 @@
 // The kernel grows its property arrays with default-constructed vectors,
 // which leave their coordinates unset until written; the compiler warns
 // about that inside the standard library.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "indexed_mesh_build.h"
 
@@ -23,66 +25,73 @@ using OpenMesh::VertexHandle;
 inline uint32_t nextInFace(uint32_t h) { return h % 3 == 2 ? h - 2 : h + 1; }
 inline uint32_t prevInFace(uint32_t h) { return h % 3 == 0 ? h + 2 : h - 1; }
 
-}  // namespace
+// The connectivity of a triangle list that forms an oriented surface with one
+// fan of faces at every corner.
+struct Analysis {
+    std::vector<uint32_t> offsets;     // per vertex, into outgoing
+    std::vector<uint32_t> outgoing;    // face halfedges by start vertex
+    std::vector<uint32_t> opposite;    // per face halfedge, or kNone
+    std::vector<uint32_t> boundaryIn;  // per vertex: face halfedge entering it
+                                       // with nothing beyond, or kNone
+};
 
-bool buildOrientedSurface(const TriangleList& list, IndexedMesh& mesh) {
+bool analyse(const TriangleList& list, Analysis& a) {
     const std::vector<uint32_t>& c = list.corners;
     const size_t vertexCount = list.points.size();
     const size_t halfedgeCount = c.size();
     if (halfedgeCount >= kNone / 2 || vertexCount >= kNone) return false;
-    auto from = [&c](uint32_t h) { return c[h]; };
     auto to = [&c](uint32_t h) { return c[nextInFace(h)]; };
 
-    for (size_t f = 0; f < list.triangleCount(); ++f) {
-        const uint32_t a = c[3 * f], b = c[3 * f + 1], d = c[3 * f + 2];
-        if (a == b || b == d || a == d) return false;
-        if (a >= vertexCount || b >= vertexCount || d >= vertexCount) return false;
+    for (size_t i = 0; i + 2 < halfedgeCount; i += 3) {
+        const uint32_t p = c[i], q = c[i + 1], r = c[i + 2];
+        if (p == q || q == r || p == r) return false;
+        if (p >= vertexCount || q >= vertexCount || r >= vertexCount) return false;
     }
 
-    // Outgoing face halfedges of every vertex.
-    std::vector<uint32_t> offsets(vertexCount + 1, 0);
-    for (uint32_t v : c) ++offsets[v + 1];
-    for (size_t v = 0; v < vertexCount; ++v) offsets[v + 1] += offsets[v];
-    std::vector<uint32_t> outgoing(halfedgeCount);
+    a.offsets.assign(vertexCount + 1, 0);
+    for (uint32_t v : c) ++a.offsets[v + 1];
+    for (size_t v = 0; v < vertexCount; ++v) a.offsets[v + 1] += a.offsets[v];
+    a.outgoing.resize(halfedgeCount);
     {
-        std::vector<uint32_t> fill(offsets.begin(), offsets.end() - 1);
-        for (uint32_t h = 0; h < halfedgeCount; ++h) outgoing[fill[from(h)]++] = h;
+        std::vector<uint32_t> fill(a.offsets.begin(), a.offsets.end() - 1);
+        for (uint32_t h = 0; h < halfedgeCount; ++h) a.outgoing[fill[c[h]]++] = h;
     }
 
     // Pair every halfedge with its opposite; a directed edge used twice means
     // two faces disagree on orientation or an edge has more than two faces.
-    std::vector<uint32_t> opposite(halfedgeCount, kNone);
+    a.opposite.assign(halfedgeCount, kNone);
     for (uint32_t h = 0; h < halfedgeCount; ++h) {
-        const uint32_t u = from(h), w = to(h);
-        for (uint32_t i = offsets[u]; i < offsets[u + 1]; ++i) {
-            const uint32_t g = outgoing[i];
+        const uint32_t u = c[h], w = to(h);
+        for (uint32_t i = a.offsets[u]; i < a.offsets[u + 1]; ++i) {
+            const uint32_t g = a.outgoing[i];
             if (g != h && to(g) == w) return false;
         }
-        for (uint32_t i = offsets[w]; i < offsets[w + 1]; ++i) {
-            const uint32_t g = outgoing[i];
+        if (a.opposite[h] != kNone) continue;
+        for (uint32_t i = a.offsets[w]; i < a.offsets[w + 1]; ++i) {
+            const uint32_t g = a.outgoing[i];
             if (to(g) == u) {
-                opposite[h] = g;
+                a.opposite[h] = g;
+                a.opposite[g] = h;
                 break;
             }
         }
     }
 
     // Every vertex must have one fan: turning around it from one face reaches
-    // all of its faces. The incoming halfedge without opposite (there is at
-    // most one then) gives the vertex its outgoing boundary.
-    std::vector<uint32_t> boundaryIn(vertexCount, kNone);
+    // all of its faces.
+    a.boundaryIn.assign(vertexCount, kNone);
     for (uint32_t v = 0; v < vertexCount; ++v) {
-        const uint32_t degree = offsets[v + 1] - offsets[v];
+        const uint32_t degree = a.offsets[v + 1] - a.offsets[v];
         if (degree == 0) continue;
-        const uint32_t start = outgoing[offsets[v]];
+        const uint32_t start = a.outgoing[a.offsets[v]];
         uint32_t seen = 1;
         uint32_t h = start;
         bool closed = false;
         while (seen <= degree) {
             const uint32_t in = prevInFace(h);
-            const uint32_t o = opposite[in];
+            const uint32_t o = a.opposite[in];
             if (o == kNone) {
-                boundaryIn[v] = in;
+                a.boundaryIn[v] = in;
                 break;
             }
             if (o == start) {
@@ -95,7 +104,7 @@ bool buildOrientedSurface(const TriangleList& list, IndexedMesh& mesh) {
         if (!closed) {
             h = start;
             while (seen <= degree) {
-                const uint32_t o = opposite[h];
+                const uint32_t o = a.opposite[h];
                 if (o == kNone) break;
                 h = nextInFace(o);
                 ++seen;
@@ -103,54 +112,115 @@ bool buildOrientedSurface(const TriangleList& list, IndexedMesh& mesh) {
         }
         if (seen != degree) return false;
     }
+    return true;
+}
 
-    // The surface is sound: lay it out in the kernel. Edges are numbered in
-    // the order faces first use them, as adding faces one by one does.
-    const size_t triangleCount = list.triangleCount();
-    std::vector<uint32_t> kernelHalfedge(halfedgeCount, kNone);
-    size_t edgeCount = 0;
-    for (uint32_t h = 0; h < halfedgeCount; ++h) {
-        if (kernelHalfedge[h] != kNone) continue;
-        kernelHalfedge[h] = uint32_t(2 * edgeCount);
-        if (opposite[h] != kNone) kernelHalfedge[opposite[h]] = uint32_t(2 * edgeCount + 1);
-        ++edgeCount;
-    }
+// Lays out the faces `faces` (all faces when empty) of an analysed list in
+// the kernel. With all faces every point is kept in its order; with a subset
+// the vertices are numbered in the order the faces first use them. Edges are
+// numbered in the order faces first use them, as adding faces one by one
+// does, and each face's circulation starts at its first corner.
+class LayOut {
+public:
+    LayOut(const TriangleList& list, const Analysis& a)
+        : list_(list),
+          a_(a),
+          vertexMap_(list.points.size(), kNone),
+          kernelHalfedge_(list.corners.size(), kNone) {}
 
-    mesh.reserve(vertexCount, edgeCount, triangleCount);
-    for (const OpenMesh::Vec3d& p : list.points) mesh.add_vertex(p);
-    for (uint32_t h = 0; h < halfedgeCount; ++h) {
-        if (kernelHalfedge[h] % 2 != 0) continue;
-        mesh.new_edge(VertexHandle(int(from(h))), VertexHandle(int(to(h))));
-    }
-    auto kh = [&kernelHalfedge](uint32_t h) { return HalfedgeHandle(int(kernelHalfedge[h])); };
-    auto boundaryOut = [&](uint32_t v) {
-        // The kernel halfedge opposite the face halfedge that enters v with
-        // nothing on its other side.
-        return HalfedgeHandle(int(kernelHalfedge[boundaryIn[v]] ^ 1u));
-    };
-    for (uint32_t f = 0; f < triangleCount; ++f) {
-        const FaceHandle fh = mesh.new_face();
-        // Circulation starts at the face's first corner.
-        mesh.set_halfedge_handle(fh, kh(3 * f + 2));
-        for (uint32_t k = 0; k < 3; ++k) {
-            const uint32_t h = 3 * f + k;
-            mesh.set_face_handle(kh(h), fh);
-            mesh.set_next_halfedge_handle(kh(h), kh(nextInFace(h)));
-            if (opposite[h] == kNone) {
-                // The boundary halfedge runs from to(h) back to from(h) and
-                // goes on along the boundary leaving from(h).
-                const HalfedgeHandle b(int(kernelHalfedge[h] ^ 1u));
-                mesh.set_face_handle(b, FaceHandle());
-                mesh.set_next_halfedge_handle(b, boundaryOut(from(h)));
+    void build(const std::vector<uint32_t>& faces, IndexedMesh& mesh) {
+        const std::vector<uint32_t>& c = list_.corners;
+        const bool all = faces.empty();
+        const size_t faceCount = all ? list_.triangleCount() : faces.size();
+        auto faceAt = [&faces, all](size_t i) { return all ? uint32_t(i) : faces[i]; };
+
+        vertices_.clear();
+        if (all) {
+            for (size_t v = 0; v < list_.points.size(); ++v) vertexMap_[v] = uint32_t(v);
+        } else {
+            for (size_t i = 0; i < faceCount; ++i) {
+                for (uint32_t k = 0; k < 3; ++k) {
+                    const uint32_t v = c[3 * faceAt(i) + k];
+                    if (vertexMap_[v] == kNone) {
+                        vertexMap_[v] = uint32_t(vertices_.size());
+                        vertices_.push_back(v);
+                    }
+                }
             }
         }
+        const size_t vertexCount = all ? list_.points.size() : vertices_.size();
+
+        size_t edgeCount = 0;
+        for (size_t i = 0; i < faceCount; ++i) {
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint32_t h = 3 * faceAt(i) + k;
+                if (kernelHalfedge_[h] != kNone) continue;
+                kernelHalfedge_[h] = uint32_t(2 * edgeCount);
+                if (a_.opposite[h] != kNone)
+                    kernelHalfedge_[a_.opposite[h]] = uint32_t(2 * edgeCount + 1);
+                ++edgeCount;
+            }
+        }
+
+        mesh.resize(vertexCount, edgeCount, faceCount);
+        for (size_t v = 0; v < vertexCount; ++v) {
+            mesh.set_point(VertexHandle(int(v)), list_.points[all ? v : vertices_[v]]);
+        }
+        auto kh = [this](uint32_t h) { return HalfedgeHandle(int(kernelHalfedge_[h])); };
+        auto vh = [this](uint32_t v) { return VertexHandle(int(vertexMap_[v])); };
+        auto boundaryOut = [this](uint32_t v) {
+            // Opposite the face halfedge that enters v with nothing beyond.
+            return HalfedgeHandle(int(kernelHalfedge_[a_.boundaryIn[v]] ^ 1u));
+        };
+        for (size_t i = 0; i < faceCount; ++i) {
+            const uint32_t f = faceAt(i);
+            const FaceHandle fh{int(i)};
+            mesh.set_halfedge_handle(fh, kh(3 * f + 2));
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint32_t h = 3 * f + k;
+                const HalfedgeHandle own = kh(h);
+                const uint32_t from = c[h], to = c[nextInFace(h)];
+                mesh.set_vertex_handle(own, vh(to));
+                mesh.set_face_handle(own, fh);
+                mesh.set_next_halfedge_handle(own, kh(nextInFace(h)));
+                if (a_.opposite[h] == kNone) {
+                    // The boundary halfedge runs back from `to` to `from` and
+                    // goes on along the boundary leaving `from`.
+                    const HalfedgeHandle b{int(kernelHalfedge_[h] ^ 1u)};
+                    mesh.set_vertex_handle(b, vh(from));
+                    mesh.set_face_handle(b, FaceHandle());
+                    mesh.set_next_halfedge_handle(b, boundaryOut(from));
+                }
+            }
+        }
+        for (size_t i = 0; i < vertexCount; ++i) {
+            const uint32_t v = all ? uint32_t(i) : vertices_[i];
+            if (a_.offsets[v + 1] == a_.offsets[v]) continue;
+            const HalfedgeHandle out =
+                a_.boundaryIn[v] != kNone ? boundaryOut(v) : kh(a_.outgoing[a_.offsets[v]]);
+            mesh.set_halfedge_handle(VertexHandle(int(i)), out);
+        }
+
+        // Leave the maps clean for the next part.
+        if (!all) {
+            for (uint32_t v : vertices_) vertexMap_[v] = kNone;
+        }
     }
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        if (offsets[v + 1] == offsets[v]) continue;
-        const HalfedgeHandle out =
-            boundaryIn[v] != kNone ? boundaryOut(v) : kh(outgoing[offsets[v]]);
-        mesh.set_halfedge_handle(VertexHandle(int(v)), out);
-    }
+
+private:
+    const TriangleList& list_;
+    const Analysis& a_;
+    std::vector<uint32_t> vertexMap_;
+    std::vector<uint32_t> kernelHalfedge_;
+    std::vector<uint32_t> vertices_;
+};
+
+}  // namespace
+
+bool buildOrientedSurface(const TriangleList& list, IndexedMesh& mesh) {
+    Analysis a;
+    if (!analyse(list, a)) return false;
+    LayOut(list, a).build({}, mesh);
     return true;
 }
 
@@ -197,20 +267,95 @@ void updateFaceNormals(IndexedMesh& mesh) {
     }
 }
 
+namespace {
+
+// Edge-connected parts of an analysed list: the faces of each part in
+// ascending order.
+std::vector<std::vector<uint32_t>> partsOf(const TriangleList& list, const Analysis& a) {
+    const size_t faceCount = list.triangleCount();
+    // Union-find over the edges, each part rooted at its first face.
+    std::vector<uint32_t> parent(faceCount);
+    for (size_t f = 0; f < faceCount; ++f) parent[f] = uint32_t(f);
+    auto root = [&parent](uint32_t f) {
+        while (parent[f] != f) {
+            parent[f] = parent[parent[f]];
+            f = parent[f];
+        }
+        return f;
+    };
+    for (uint32_t h = 0; h < a.opposite.size(); ++h) {
+        const uint32_t o = a.opposite[h];
+        if (o == kNone || o < h) continue;
+        const uint32_t p = root(h / 3), q = root(o / 3);
+        if (p != q) parent[std::max(p, q)] = std::min(p, q);
+    }
+    std::vector<uint32_t> part(faceCount);
+    std::vector<uint32_t> sizes;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const uint32_t r = root(f);
+        if (r == f) {
+            part[f] = uint32_t(sizes.size());
+            sizes.push_back(0);
+        } else {
+            part[f] = part[r];
+        }
+        ++sizes[part[f]];
+    }
+    const size_t parts = sizes.size();
+    std::vector<std::vector<uint32_t>> result(parts);
+    if (parts == 1) return result;  // one part: all faces, marked by an empty list
+    for (size_t p = 0; p < parts; ++p) result[p].reserve(sizes[p]);
+    for (uint32_t f = 0; f < faceCount; ++f) result[part[f]].push_back(f);
+    return result;
+}
+
+void tagAllFaces(IndexedMesh& mesh) {
+    for (FaceHandle f : mesh.faces()) mesh.status(f).set_tagged(true);
+}
+
+}  // namespace
+
 void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out) {
     if (list.corners.empty()) return;
+    Analysis a;
+    if (analyse(list, a)) {
+        const std::vector<std::vector<uint32_t>> parts = partsOf(list, a);
+        LayOut layOut(list, a);
+        out.reserve(out.size() + parts.size());
+        bool everyPointUsed = true;
+        for (size_t v = 0; v < list.points.size() && everyPointUsed; ++v) {
+            everyPointUsed = a.offsets[v + 1] != a.offsets[v];
+        }
+        std::vector<uint32_t> allFaces;
+        for (const std::vector<uint32_t>& faces : parts) {
+            out.emplace_back();
+            IndexedMesh& part = out.back();
+            part.request_face_normals();
+            if (!faces.empty()) {
+                layOut.build(faces, part);
+            } else if (everyPointUsed) {
+                layOut.build({}, part);
+            } else {
+                // Points in no face stay out of the part.
+                allFaces.resize(list.triangleCount());
+                for (size_t f = 0; f < allFaces.size(); ++f) allFaces[f] = uint32_t(f);
+                layOut.build(allFaces, part);
+            }
+            updateFaceNormals(part);
+            tagAllFaces(part);
+        }
+        return;
+    }
+
     IndexedMesh whole;
     whole.request_face_normals();
-    if (!buildOrientedSurface(list, whole)) {
-        whole.clean();
-        if (!buildFaceByFace(list, whole)) {
-            IndexedMesh soup;
-            soup.request_face_normals();
-            buildSoup(list, soup);
-            updateFaceNormals(soup);
-            out.push_back(std::move(soup));
-            return;
-        }
+    if (!buildFaceByFace(list, whole)) {
+        IndexedMesh soup;
+        soup.request_face_normals();
+        buildSoup(list, soup);
+        updateFaceNormals(soup);
+        out.push_back(std::move(soup));
+        return;
     }
     updateFaceNormals(whole);
     whole.separateIntoConnectedComponents(out);

@@ -34,8 +34,10 @@ void buildSoup(const TriangleList& list, IndexedMesh& mesh);
 // degenerate face.
 void updateFaceNormals(IndexedMesh& mesh);
 
-// The import's two-way build: the connected surface split into its parts, or
-// when the kernel refuses a face, the whole list as one soup.
+// The import's two-way build: the connected surface split into its parts
+// (faces tagged, as the split leaves them), or when the kernel refuses a
+// face, the whole list as one untagged soup. A sound oriented surface is laid
+// out part by part straight from the list, without building the whole first.
 void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out);
 
 }  // namespace build

@@ -25,47 +25,62 @@ uint64_t positionHash(const aiVector3D& p) {
     const float coordinates[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
     uint32_t bits[3];
     std::memcpy(bits, coordinates, sizeof bits);
-    uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
-    h ^= (bits[1] + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    h ^= (bits[2] + 0x8CB92BA72F3D8DD7ull) * 0x165667B19E3779F9ull;
-    return h ^ (h >> 31);
+    uint64_t h = ((uint64_t(bits[0]) << 32) | bits[1]) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(bits[2]) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
-// For every vertex, the first vertex at the same position. One open
-// addressing table, linear in the vertex count.
-std::vector<uint32_t> firstAtSamePosition(const aiMesh* mesh) {
-    const size_t count = mesh->mNumVertices;
-    const aiVector3D* positions = mesh->mVertices;
-    std::vector<uint32_t> first(count);
-    size_t capacity = 16;
-    while (capacity < 2 * count) capacity *= 2;
-    std::vector<uint32_t> table(capacity, kNone);
-    const size_t mask = capacity - 1;
-    for (size_t i = 0; i < count; ++i) {
-        const aiVector3D& p = positions[i];
-        size_t slot = positionHash(p) & mask;
-        while (true) {
-            const uint32_t entry = table[slot];
-            if (entry == kNone) {
-                table[slot] = uint32_t(i);
-                first[i] = uint32_t(i);
-                break;
-            }
-            const aiVector3D& q = positions[entry];
-            if (p.x == q.x && p.y == q.y && p.z == q.z) {
-                first[i] = entry;
-                break;
-            }
-            slot = (slot + 1) & mask;
+// The distinct positions met so far, each in one slot of an open addressing
+// table that grows with them (a file repeats each corner several times, so
+// the table stays far smaller than the vertex list). A slot keeps the first
+// vertex at its position and the number the triangle list gave it.
+class PositionTable {
+public:
+    PositionTable(const aiMesh* mesh, build::TriangleList& out)
+        : positions_(mesh->mVertices),
+          out_(out),
+          slots_(initialCapacity(mesh->mNumVertices), Slot{kNone, kNone, 0}),
+          recent_(kRecentSize, Recent{0, 0, 0, kNone, 0}) {}
+
+    // Makes room for `more` new positions; call before looking up the
+    // corners of a face, since growing moves the slots.
+    void reserveFor(size_t more) {
+        if (2 * (used_ + more) <= slots_.size()) return;
+        size_t capacity = slots_.size();
+        while (2 * (used_ + more) > capacity) capacity *= 2;
+        std::vector<Slot> old(capacity, Slot{kNone, kNone, 0});
+        old.swap(slots_);
+        ++generation_;
+        const size_t mask = capacity - 1;
+        for (const Slot& slot : old) {
+            if (slot.vertex == kNone) continue;
+            size_t at = positionHash(positions_[slot.vertex]) & mask;
+            while (slots_[at].vertex != kNone) at = (at + 1) & mask;
+            slots_[at] = slot;
         }
     }
-    return first;
-}
 
-class TriangleSink {
-public:
-    TriangleSink(const aiMesh* mesh, build::TriangleList& out)
-        : mesh_(mesh), out_(out), number_(mesh->mNumVertices, kNone) {}
+    // The slot of the position of `vertex`.
+    uint32_t find(uint32_t vertex) {
+        const aiVector3D& p = positions_[vertex];
+        const uint64_t hash = positionHash(p);
+        // Files list neighbouring facets close together, so most corners were
+        // met a few facets ago: a small cache of recent positions answers
+        // them without touching the big table.
+        Recent& recent = recent_[(hash >> 20) & (kRecentSize - 1)];
+        if (recent.slot != kNone && recent.x == p.x && recent.y == p.y && recent.z == p.z &&
+            generation_ == recent.generation)
+            return recent.slot;
+        const uint32_t slot = findInTable(p, hash, vertex);
+        recent = Recent{p.x, p.y, p.z, slot, generation_};
+        return slot;
+    }
+
+    const aiVector3D& position(uint32_t slot) const { return positions_[slots_[slot].vertex]; }
 
     void add(uint32_t a, uint32_t b, uint32_t c) {
         out_.corners.push_back(number(a));
@@ -73,22 +88,67 @@ public:
         out_.corners.push_back(number(c));
     }
 
-    const aiVector3D& position(uint32_t v) const { return mesh_->mVertices[v]; }
-
 private:
-    uint32_t number(uint32_t v) {
-        if (number_[v] == kNone) {
-            number_[v] = uint32_t(out_.points.size());
-            const aiVector3D& p = mesh_->mVertices[v];
-            out_.points.emplace_back(p.x, p.y, p.z);
-        }
-        return number_[v];
+    // Room for a third of the vertices: facet files repeat each corner about
+    // six times, so the table rarely has to grow.
+    static size_t initialCapacity(size_t vertexCount) {
+        size_t capacity = 1024;
+        while (capacity < vertexCount / 3) capacity *= 2;
+        return capacity;
     }
 
-    const aiMesh* mesh_;
+    struct Slot {
+        uint32_t vertex;
+        uint32_t number;
+        uint32_t tag;  // high bits of the hash, to skip most foreign slots
+    };
+    struct Recent {
+        float x, y, z;
+        uint32_t slot;
+        uint32_t generation;  // slots move when the table grows
+    };
+    static constexpr size_t kRecentSize = 8192;
+
+    uint32_t findInTable(const aiVector3D& p, uint64_t hash, uint32_t vertex) {
+        const uint32_t tag = uint32_t(hash >> 32);
+        const size_t mask = slots_.size() - 1;
+        size_t at = hash & mask;
+        while (true) {
+            Slot& slot = slots_[at];
+            if (slot.vertex == kNone) {
+                slot.vertex = vertex;
+                slot.tag = tag;
+                ++used_;
+                return uint32_t(at);
+            }
+            if (slot.tag == tag) {
+                const aiVector3D& q = positions_[slot.vertex];
+                if (p.x == q.x && p.y == q.y && p.z == q.z) return uint32_t(at);
+            }
+            at = (at + 1) & mask;
+        }
+    }
+
+    // The number a slot's position gets in the triangle list.
+    uint32_t number(uint32_t at) {
+        Slot& slot = slots_[at];
+        if (slot.number == kNone) {
+            slot.number = uint32_t(out_.points.size());
+            const aiVector3D& p = positions_[slot.vertex];
+            out_.points.emplace_back(p.x, p.y, p.z);
+        }
+        return slot.number;
+    }
+
+    const aiVector3D* positions_;
     build::TriangleList& out_;
-    std::vector<uint32_t> number_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    std::vector<Recent> recent_;
+    uint32_t generation_ = 0;
 };
+
+using TriangleSink = PositionTable;
 
 aiVector3D direction(const aiVector3D& from, const aiVector3D& to) {
     aiVector3D d = to - from;
@@ -210,12 +270,11 @@ build::TriangleList trianglesOf(const aiMesh* mesh) {
     build::TriangleList list;
     if (!mesh || !mesh->mVertices || !mesh->mFaces || mesh->mNumVertices == 0) return list;
     const uint32_t vertexCount = mesh->mNumVertices;
-    const std::vector<uint32_t> first = firstAtSamePosition(mesh);
-    TriangleSink sink(mesh, list);
+    PositionTable table(mesh, list);
     list.corners.reserve(3 * size_t(mesh->mNumFaces));
 
     std::vector<uint32_t> polygon;
-    std::vector<uint32_t> seen;  // face number + 1 that last used a vertex
+    std::vector<uint64_t> sorted;  // slot and place, to find repeats
     PolygonScratch scratch;
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
         const aiFace& face = mesh->mFaces[f];
@@ -224,28 +283,37 @@ build::TriangleList trianglesOf(const aiMesh* mesh) {
         for (unsigned k = 0; k < n; ++k) {
             if (face.mIndices[k] >= vertexCount) throw MeshError(MeshError::kInvalidVertexIndex);
         }
+        table.reserveFor(n);
         if (n == 3) {
-            const uint32_t a = first[face.mIndices[0]];
-            const uint32_t b = first[face.mIndices[1]];
-            const uint32_t c = first[face.mIndices[2]];
-            if (a != b && b != c && a != c) sink.add(a, b, c);
+            const uint32_t a = table.find(face.mIndices[0]);
+            const uint32_t b = table.find(face.mIndices[1]);
+            const uint32_t c = table.find(face.mIndices[2]);
+            if (a != b && b != c && a != c) table.add(a, b, c);
             continue;
         }
-        if (seen.empty()) seen.assign(vertexCount, 0);
+        // Drop repeated positions, keeping each first one in place.
         polygon.clear();
-        for (unsigned k = 0; k < n; ++k) {
-            const uint32_t v = first[face.mIndices[k]];
-            if (seen[v] == f + 1) continue;
-            seen[v] = f + 1;
-            polygon.push_back(v);
+        for (unsigned k = 0; k < n; ++k) polygon.push_back(table.find(face.mIndices[k]));
+        sorted.clear();
+        for (size_t k = 0; k < polygon.size(); ++k)
+            sorted.push_back((uint64_t(polygon[k]) << 32) | k);
+        std::sort(sorted.begin(), sorted.end());
+        bool repeated = false;
+        for (size_t k = 1; k < sorted.size(); ++k) {
+            if (sorted[k] >> 32 == sorted[k - 1] >> 32) {
+                polygon[sorted[k] & 0xffffffffu] = kNone;
+                repeated = true;
+            }
         }
+        if (repeated)
+            polygon.erase(std::remove(polygon.begin(), polygon.end(), kNone), polygon.end());
         if (polygon.size() < 3) continue;
         if (polygon.size() == 3) {
-            sink.add(polygon[0], polygon[1], polygon[2]);
+            table.add(polygon[0], polygon[1], polygon[2]);
         } else if (polygon.size() == 4) {
-            cutQuad(polygon.data(), sink);
+            cutQuad(polygon.data(), table);
         } else {
-            cutPolygon(polygon, sink, scratch);
+            cutPolygon(polygon, table, scratch);
         }
     }
     return list;
