@@ -2,6 +2,8 @@
 
 #include "wire.h"
 
+#include <json/reader.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -229,7 +231,33 @@ Scenario Scenario::defaults() {
     sparePrinter["build_volume"] = intArray({285, 153, 155});
     spare["printer"] = sparePrinter;
     scenario.ports.append(completePort(spare, "ports[1]"));
+    scenario.eepromMap = defaultEepromMap();
     return scenario;
+}
+
+Json::Value Scenario::defaultEepromMap() {
+    Json::Value document;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream text(R"({"eeprom_map": {
+        "machine_name": {"offset": "0x0022", "type": "s", "value": ["Bench"],
+                         "tooltip": "The name the machine reports"},
+        "toolhead_offset_settings": {"sub_map": {
+            "x": {"offset": "0x0162", "type": "i", "value": [13300], "unit": "steps"},
+            "y": {"offset": "0x0166", "type": "i", "value": [-45], "unit": "steps"}}},
+        "acceleration_settings": {"sub_map": {
+            "acceleration_enabled": {"offset": "0x016E", "type": "B", "value": [1],
+                                     "constraints": "l,0,1"},
+            "max_acceleration": {"offset": "0x0170", "type": "HHHH",
+                                 "value": [1000, 1000, 150, 2000], "unit": "mm/s/s"},
+            "jerk": {"offset": "0x0180", "type": "H", "value": [2000],
+                     "floating_point": "True"}}},
+        "endstop_inversion": {"offset": "0x0004", "type": "B", "value": [31],
+                              "axis_expand": "True"},
+        "buzz_volume": {"offset": "0x0190", "type": "f", "value": [0.5]}
+    }})");
+    Json::parseFromStream(builder, text, &document, &errors);
+    return document;
 }
 
 Scenario Scenario::fromJson(const Json::Value& document) {
@@ -239,8 +267,9 @@ Scenario Scenario::fromJson(const Json::Value& document) {
     Scenario scenario = defaults();
     for (const auto& key : document.getMemberNames()) {
         if (key != "settings" && key != "ports" && key != "printers" && key != "jobs" &&
-            key != "answers") {
-            fail(key, "unknown member (expected settings, ports, printers, jobs, answers)");
+            key != "answers" && key != "eeprom_map") {
+            fail(key,
+                 "unknown member (expected settings, ports, printers, jobs, answers, eeprom_map)");
         }
     }
     if (document.isMember("settings")) {
@@ -297,6 +326,13 @@ Scenario Scenario::fromJson(const Json::Value& document) {
         for (Json::ArrayIndex i = 0; i < jobs.size(); ++i) {
             scenario.jobs.append(completeJob(jobs[i], "jobs[" + std::to_string(i) + "]"));
         }
+    }
+    if (document.isMember("eeprom_map")) {
+        const Json::Value& map = document["eeprom_map"];
+        if (!map.isNull() && !(map.isObject() && map["eeprom_map"].isObject())) {
+            fail("eeprom_map", "must be null or an object with an object \"eeprom_map\"");
+        }
+        scenario.eepromMap = map;
     }
     if (document.isMember("answers")) {
         const Json::Value& answers = document["answers"];

@@ -306,6 +306,9 @@ void Server::Private::stop() {
     for (const auto& connection : all) {
         connection->join();
     }
+    // The simulated service goes, and with it the files it downloaded.
+    std::lock_guard<std::mutex> lock(mutex);
+    model.reset();
 }
 
 void Server::Private::reapEnded() {
@@ -662,6 +665,10 @@ Json::Value Server::Private::controlLocked(const std::string& method, const Json
 
 // ---------------------------------------------------------------------------
 
+std::vector<std::string> Server::methodNames() {
+    return ServiceModel(Scenario::defaults()).methodNames();
+}
+
 Server::Server(Scenario scenario) : d(std::make_shared<Private>(std::move(scenario))) {}
 
 Server::~Server() { stop(); }
@@ -680,7 +687,7 @@ int Server::port() const { return address().port; }
 Json::Value Server::control(const std::string& method, const Json::Value& params) {
     std::lock_guard<std::mutex> lock(d->mutex);
     if (!d->model) {
-        throw std::invalid_argument("the stand-in has not been started");
+        throw std::invalid_argument("the stand-in is not running");
     }
     try {
         return d->controlLocked(method, params);

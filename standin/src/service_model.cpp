@@ -1,8 +1,10 @@
 #include "service_model.h"
 
+#include "file_output.h"
 #include "wire.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace standin {
@@ -72,13 +74,17 @@ ServiceModel::ServiceModel(const Scenario& scenario)
     const auto now = Clock::now();
     for (const auto& job : scenario.jobs) {
         const int id = job["id"].asInt();
-        JobEntry entry{
-            job, isActive(job) ? now + std::chrono::milliseconds(settings_.jobStepMs) : kNever};
-        jobs_[id] = entry;
+        JobEntry entry;
+        entry.record = job;
+        entry.due = isActive(job) ? now + std::chrono::milliseconds(settings_.jobStepMs) : kNever;
+        jobs_[id] = std::move(entry);
         nextJobId_ = std::max(nextJobId_, id + 1);
     }
     armTemperatures(now);
+    factoryEeprom_ = scenario.eepromMap;
     addMethods();
+    addMachineMethods();
+    addScannerMethods();
 }
 
 void ServiceModel::addMethods() {
@@ -97,6 +103,14 @@ void ServiceModel::addMethods() {
 
 bool ServiceModel::hasMethod(const std::string& method) const {
     return methods_.count(method) != 0;
+}
+
+std::vector<std::string> ServiceModel::methodNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : methods_) {
+        names.push_back(name);
+    }
+    return names;
 }
 
 bool ServiceModel::call(const std::string& method, const Json::Value& params, Clock::time_point now,
@@ -214,7 +228,10 @@ Json::Value ServiceModel::connect(const Json::Value& params) {
 }
 
 int ServiceModel::startJob(const std::string& type, const std::string& name, Json::Value* printer,
-                           Clock::time_point now) {
+                           Clock::time_point now, JobPlan plan, const std::string& machineName) {
+    if (plan.passes.empty()) {
+        plan.passes.push_back("Working");
+    }
     const int id = nextJobId_++;
     Json::Value job(Json::objectValue);
     job["id"] = id;
@@ -223,13 +240,20 @@ int ServiceModel::startJob(const std::string& type, const std::string& name, Jso
     job["conclusion"] = Json::Value();
     job["machine_name"] = printer ? (*printer)["name"] : Json::Value();
     job["profile_name"] = printer ? (*printer)["profile_name"] : Json::Value();
+    if (!machineName.empty()) {
+        job["machine_name"] = machineName;
+    }
     Json::Value progress(Json::objectValue);
-    progress["name"] = type == "PRINT_JOB" ? "Printing" : "Working";
+    progress["name"] = plan.passes.front();
     progress["progress"] = 0;
     job["progress"] = progress;
     job["failure"] = Json::Value();
     job["type"] = type;
-    jobs_[id] = JobEntry{job, now + std::chrono::milliseconds(settings_.jobStepMs)};
+    JobEntry entry;
+    entry.record = job;
+    entry.due = now + std::chrono::milliseconds(settings_.jobStepMs);
+    entry.plan = std::move(plan);
+    jobs_[id] = std::move(entry);
     emit("jobadded", job);
     if (printer) {
         setPrinterState(*printer, "BUSY");
@@ -295,22 +319,54 @@ void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
     Json::Value& progress = job.record["progress"];
     if (!progress.isObject()) {
         progress = Json::Value(Json::objectValue);
-        progress["name"] = "Working";
+        progress["name"] = job.plan.passes.empty() ? "Working" : job.plan.passes.front();
     }
     const int before = progress["progress"].isInt() ? progress["progress"].asInt() : 0;
-    const int done = std::min(100, before + settings_.jobProgressStep);
+    int done = std::min(100, before + settings_.jobProgressStep);
+    const bool lastPass = job.pass + 1 >= job.plan.passes.size();
+    if (before >= 100 && !lastPass) {
+        // The next pass starts from the beginning.
+        ++job.pass;
+        progress["name"] = job.plan.passes[job.pass];
+        done = std::min(100, settings_.jobProgressStep);
+    }
     progress["progress"] = done;
-    if (done < 100) {
+    if (done < 100 || job.pass + 1 < job.plan.passes.size()) {
         job.record["state"] = "RUNNING";
         job.due = now + std::chrono::milliseconds(settings_.jobStepMs);
-        emit("jobchanged", job.record);
+        if (job.plan.withPoints) {
+            // Points are news of this report only: the client adds them up.
+            Json::Value report = job.record;
+            Json::Value points(Json::arrayValue);
+            for (int i = 0; i < 3; ++i) {
+                Json::Value point(Json::arrayValue);
+                const double angle = 0.1 * (done + i) + static_cast<double>(job.pass);
+                for (double v : {40.0 * std::cos(angle), 40.0 * std::sin(angle), 0.5 * done,
+                                 std::cos(angle), std::sin(angle), 0.0}) {
+                    point.append(v);
+                }
+                points.append(point);
+            }
+            report["progress"]["points"] = points;
+            emit("jobchanged", report);
+        } else {
+            emit("jobchanged", job.record);
+        }
         return;
     }
     if (settings_.jobOutcome == "FAILED") {
         concludeJob(job, "FAILED", "simulated failure");
-    } else {
-        concludeJob(job, "ENDED", "");
+        return;
     }
+    if (!job.plan.outputPath.empty()) {
+        try {
+            writeFileAtomically(job.plan.outputPath, job.plan.outputContent);
+        } catch (const std::exception& e) {
+            concludeJob(job, "FAILED", e.what());
+            return;
+        }
+    }
+    concludeJob(job, "ENDED", "");
 }
 
 bool ServiceModel::stepTemperatures() {

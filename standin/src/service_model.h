@@ -17,6 +17,17 @@ struct Notification {
     Json::Value params;
 };
 
+// What a job does besides counting up its progress.
+struct JobPlan {
+    // Names of the job's passes; progress runs 0 to 100 in each.
+    std::vector<std::string> passes{"Printing"};
+    // Each progress report carries a few scanned points.
+    bool withPoints = false;
+    // When the job ends, this file is written (atomically).
+    std::string outputPath;
+    std::string outputContent;
+};
+
 // The simulated service: its records, its methods and the steps of its
 // machines over time. Not thread-safe; the server calls it under its lock.
 // Notifications produced by a call or a step are collected and taken by the
@@ -27,12 +38,18 @@ public:
     using Clock = std::chrono::steady_clock;
 
     explicit ServiceModel(const Scenario& scenario);
+    // Removes the files it downloaded for the clients.
+    ~ServiceModel();
+
+    ServiceModel(const ServiceModel&) = delete;
+    ServiceModel& operator=(const ServiceModel&) = delete;
 
     // Runs a service method. Returns false when there is no such method.
     // Throws ServiceFault for a refusal.
     bool call(const std::string& method, const Json::Value& params, Clock::time_point now,
               Json::Value& result);
     bool hasMethod(const std::string& method) const;
+    std::vector<std::string> methodNames() const;
 
     // Runs the simulation steps that are due; returns when the next one is.
     Clock::time_point advance(Clock::time_point now);
@@ -53,6 +70,8 @@ private:
     struct JobEntry {
         Json::Value record;
         Clock::time_point due;
+        JobPlan plan;
+        std::size_t pass = 0;
     };
 
     void addMethods();
@@ -69,7 +88,17 @@ private:
     // Starts a job of the given type on a printer (or on none when printer
     // is null) and returns its id.
     int startJob(const std::string& type, const std::string& name, Json::Value* printer,
-                 Clock::time_point now);
+                 Clock::time_point now, JobPlan plan = JobPlan(),
+                 const std::string& machineName = "");
+
+    // The methods beyond the handshake, print, cancel and connect.
+    void addMachineMethods();
+    void addScannerMethods();
+    // A machine the service knows by that name: an attached one or a profile.
+    Json::Value* knownPrinter(const std::string& name);
+    Json::Value* requireAttached(const std::string& name);
+    void disconnectPrinter(Json::Value& printer);
+    std::string firmwareFolder();
     void stepJob(JobEntry& job, Clock::time_point now);
     void concludeJob(JobEntry& job, const std::string& conclusion, const std::string& failure);
     void setPrinterState(Json::Value& printer, const std::string& state);
@@ -85,6 +114,12 @@ private:
     int nextJobId_;
     Clock::time_point temperatureDue_;
     std::vector<Notification> notifications_;
+    Json::Value factoryEeprom_;
+    std::map<std::string, Json::Value> eeproms_;
+    std::map<std::string, std::string> scannerNames_;
+    int nextMeshId_ = 1;
+    int nextPointCloudId_ = 1;
+    std::string firmwareFolder_;
 };
 
 }  // namespace standin

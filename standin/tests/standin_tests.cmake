@@ -6,9 +6,11 @@ suite_add_test(standin_tests LABEL standin
     ${CMAKE_CURRENT_LIST_DIR}/service_methods_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/service_method_table_test.cpp
   LIBS brindlex_standin_core)
 if(TARGET standin_tests)
   add_dependencies(standin_tests brindlex-standin)
+  target_include_directories(standin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)
   # Where the program is, for when SUITE_BIN_DIR does not reach the test.
   target_compile_definitions(standin_tests PRIVATE
     STANDIN_PROGRAM_PATH="$<TARGET_FILE:brindlex-standin>")

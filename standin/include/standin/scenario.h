@@ -31,10 +31,14 @@ struct Scenario {
     Json::Value printers = Json::Value(Json::arrayValue);
     Json::Value jobs = Json::Value(Json::arrayValue);
     std::map<std::string, Answer> answers;
+    // The onboard-preferences document every attached machine starts with
+    // ({"eeprom_map": {...}}); null: the machines have none.
+    Json::Value eepromMap;
 
     // One attached two-extruder machine, one archetype and one port on the
     // connection whitelist whose "connect" attaches a one-extruder machine.
     static Scenario defaults();
+    static Json::Value defaultEepromMap();
     // Reads the JSON form. Members left out keep their default; a record
     // member left out is filled in (see completePrinter and completeJob).
     // Throws std::invalid_argument naming the member at fault.

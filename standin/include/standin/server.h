@@ -78,6 +78,9 @@ public:
     // socket; returns its result or throws std::invalid_argument.
     Json::Value control(const std::string& method, const Json::Value& params);
 
+    // The names of the service methods it answers, in name order.
+    static std::vector<std::string> methodNames();
+
     class Private;
 
 private:

@@ -1,0 +1,371 @@
+#include "param_keys.h"
+#include "raw_client.h"
+
+#include <standin/server.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using standin::Scenario;
+using standin::Server;
+using standin::testing::compactJson;
+using standin::testing::parseJson;
+using standin::testing::RawClient;
+using namespace standin::keys;
+using namespace std::chrono_literals;
+
+const char kBench[] = "Bench Corvela 2X";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StandinMethodTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<Server>(Scenario::fromJson(
+            parseJson(R"({"settings": {"job_step_ms": 5, "job_progress_step": 50}})")));
+        server->start("tcp:127.0.0.1:0");
+        client = std::make_unique<RawClient>(server->port());
+        folder = ::testing::TempDir() + "standin_methods_" + std::to_string(::getpid());
+        ::mkdir(folder.c_str(), 0700);
+    }
+    void TearDown() override {
+        for (const auto& f : written) {
+            std::remove(f.c_str());
+        }
+        ::rmdir(folder.c_str());
+    }
+    std::string file(const std::string& name) {
+        written.push_back(folder + "/" + name);
+        return written.back();
+    }
+    // Follows a job to its end and returns its last record.
+    Json::Value finish(int job) {
+        for (;;) {
+            const Json::Value n = client->nextNotification("jobchanged")["params"];
+            if (n["id"].asInt() == job && n["state"].asString() == "STOPPED") {
+                return n;
+            }
+        }
+    }
+
+    std::unique_ptr<Server> server;
+    std::unique_ptr<RawClient> client;
+    std::string folder;
+    std::vector<std::string> written;
+};
+
+Json::Value params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
+    Json::Value p(Json::objectValue);
+    for (const auto& [key, value] : members) {
+        p[key] = value;
+    }
+    return p;
+}
+
+TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
+    struct Case {
+        const char* method;
+        Json::Value params;
+        std::function<bool(const Json::Value&)> resultOk;
+    };
+    const auto isNull = [](const Json::Value& r) { return r.isNull(); };
+    const auto isJob = [](const Json::Value& r) { return r.isObject() && r["id"].isInt(); };
+    const auto isInt = [](const Json::Value& r) { return r.isInt(); };
+    const auto isText = [](const Json::Value& r) { return r.isString() && !r.asString().empty(); };
+    const Json::Value bench(kBench);
+    const std::vector<Case> cases = {
+        {"home", params({{kMachineName, bench}}), isNull},
+        {"quor_calibration", params({{kMachineName, bench}}), isNull},
+        {"jog",
+         params({{kMachineName, bench}, {kAxis, 1}, {kAmount, -2000}, {kFeedrate, 1000000000}}),
+         isJob},
+        {"getuploadablemachines", params({}),
+         [](const Json::Value& r) { return r.isArray() && r.size() == 6 && r[0].isString(); }},
+        {"getmachineversions", params({{kMachineName, "corvela_2x"}, {kProductId, 2}}),
+         [](const Json::Value& r) {
+             return r.isArray() && r.size() >= 2 && r[0].size() == 2 && r[0][0].isString() &&
+                    r[0][1].isString();
+         }},
+        {"tessaloom_config_version_check", params({{kConfig, parseJson(R"({"version": 1})")}}),
+         [](const Json::Value& r) { return r == 0; }},
+        {"upgrade_tessaloom_config", params({{kConfig, parseJson(R"({"version": 1, "k": 3})")}}),
+         [](const Json::Value& r) { return r == parseJson(R"({"version": 2, "k": 3})"); }},
+        {"point_cloud_create", params({}), isInt},
+        {"mesh_create", params({}), isInt},
+        {"get_velmarine_version", params({{kMachineName, "scanner"}}),
+         [](const Json::Value& r) {
+             return r.isArray() && r.size() == 3 && r[0].isInt() && r[1].isInt() && r[2].isInt();
+         }},
+        {"velmarine_camera_device_path", params({{kMachineName, "scanner"}}), isText},
+        {"velmarine_load_name", params({{kMachineName, "scanner"}}), isText},
+        {"connect_to_port", params({{kPortName, "COM4"}, {kPersistent, false}}),
+         [](const Json::Value& r) { return r["name"].asString() == "Spare Corvela 2"; }},
+        {"create_calibrate_camera_job", params({{kMachineName, "scanner"}}), isJob},
+        {"create_calibrate_turntable_job", params({{kMachineName, "scanner"}}), isJob},
+        {"point_cloud_process", params({{kPointCloudId, 1}, {"grid_size", 0.5}}), isNull},
+        {"mesh_reconstruct_point_cloud", params({{kMeshId, 1}, {kPointCloudId, 1}}), isNull},
+        {"velmarine_set_enabled_lasers", params({{kMachineName, "scanner"}, {kLaser, 3}}), isNull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const Json::Value reply = client->reply(client->request(c.method, c.params));
+        ASSERT_TRUE(reply.isMember("result")) << compactJson(reply);
+        EXPECT_TRUE(c.resultOk(reply["result"])) << compactJson(reply["result"]);
+        const standin::RequestRecord record = server->waitForRequest(c.method);
+        EXPECT_EQ(record.params, c.params);
+    }
+}
+
+TEST_F(StandinMethodTable, EveryMethodCanBeRefused) {
+    const auto methods = Server::methodNames();
+    ASSERT_GT(methods.size(), 40u);
+    for (const auto& method : methods) {
+        server->refuse(method, "TestRefusal" + method, "no " + method);
+    }
+    for (const auto& method : methods) {
+        const Json::Value reply = client->reply(client->request(method, params({})));
+        EXPECT_EQ(reply["error"]["data"]["name"].asString(), "TestRefusal" + method);
+        EXPECT_EQ(reply["error"]["data"]["exception"]["name"].asString(), "TestRefusal" + method);
+        EXPECT_EQ(reply["error"]["message"].asString(), "no " + method);
+    }
+    EXPECT_EQ(server->requests().size(), methods.size());
+}
+
+TEST_F(StandinMethodTable, MissingOrMistypedParamsAreNamed) {
+    struct Case {
+        const char* method;
+        const char* params;
+        const char* key;
+    };
+    const std::vector<Case> cases = {
+        {"jog", R"({"machine_name": "Bench Corvela 2X", "axis": 0, "amount": 5})", kFeedrate},
+        {"set_toolhead_temperature", R"({"machine_name": "Bench Corvela 2X", "toolhead": "0",
+          "temperature": 200})",
+         kToolhead},
+        {"slice", R"({"machine_name": "Bench Corvela 2X", "input_file": "/a.zaziv"})", kOutputFile},
+        {"mesh_save", R"({"mesh_id": 1, "output_path": "relative.stl"})", kOutputPath},
+        {"scan", R"({"machine_name": "s", "point_cloud_id": 1})", kLaser},
+        {"write_eeprom", R"({"machine_name": "Bench Corvela 2X", "eeprom_map": {"x": 1}})",
+         "eeprom_map"},
+    };
+    for (const auto& c : cases) {
+        const Json::Value reply = client->reply(client->request(c.method, parseJson(c.params)));
+        EXPECT_EQ(reply["error"]["code"].asInt(), -32602) << c.method;
+        EXPECT_EQ(reply["error"]["data"]["name"].asString(), "InvalidParamsError");
+        EXPECT_NE(reply["error"]["message"].asString().find(c.key), std::string::npos)
+            << c.method << ": " << reply["error"]["message"].asString();
+    }
+}
+
+TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
+    struct Case {
+        const char* method;
+        const char* fileType;
+        const char* type;
+        const char* head;
+    };
+    for (const Case& c : {Case{"slice", nullptr, "SLICE_JOB", "; sliced"},
+                          Case{"print_to_file", "x3g", "PRINT_TO_FILE_JOB", "STANDIN-x3g"},
+                          Case{"print_to_file", "s3g", "PRINT_TO_FILE_JOB", "STANDIN-s3g"}}) {
+        SCOPED_TRACE(std::string(c.method) + (c.fileType ? c.fileType : ""));
+        const std::string output =
+            file(std::string(c.method) + "." + (c.fileType ? c.fileType : "gcode"));
+        Json::Value p = params({{kMachineName, "corvela_2"},  // a profile can export
+                                {kInputFile, "/plates/cube.zaziv"},
+                                {kOutputFile, output}});
+        if (c.fileType) {
+            p[kFileType] = c.fileType;
+        }
+        const int job = client->call(c.method, p)["id"].asInt();
+        const Json::Value added = client->nextNotification("jobadded")["params"];
+        EXPECT_EQ(added["type"].asString(), c.type);
+        EXPECT_EQ(added["machine_name"].asString(), "corvela_2");
+        EXPECT_NE(::access(output.c_str(), F_OK), 0);  // not before the end
+        EXPECT_EQ(finish(job)["conclusion"].asString(), "ENDED");
+        EXPECT_EQ(readFile(output).rfind(c.head, 0), 0u);
+    }
+
+    const Json::Value missing = client->reply(
+        client->request("slice", params({{kMachineName, kBench},
+                                         {kInputFile, "/a.zaziv"},
+                                         {kOutputFile, folder + "/no/such/folder/out.gcode"}})));
+    EXPECT_EQ(missing["error"]["data"]["name"].asString(), "OutputFolderMissingError");
+    const Json::Value wrongType =
+        client->reply(client->request("print_to_file", params({{kMachineName, kBench},
+                                                               {kInputFile, "/a.zaziv"},
+                                                               {kOutputFile, file("x.gcode")},
+                                                               {kFileType, "gcode"}})));
+    EXPECT_EQ(wrongType["error"]["code"].asInt(), -32602);
+}
+
+TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
+    struct Case {
+        const char* method;
+        Json::Value params;
+        std::function<bool(const std::string&)> contentOk;
+    };
+    const std::string png = file("image.png");
+    const std::string stl = file("mesh.stl");
+    const std::string xyz = file("cloud.xyz");
+    const std::string calibration = file("calibration.json");
+    const std::vector<Case> cases = {
+        {"captureimage", params({{kMachineName, "s"}, {kOutputPath, png}}),
+         [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
+        {"capture_image_auto_exposure", params({{kMachineName, "s"}, {kOutputPath, png}}),
+         [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
+        {"mesh_save", params({{kMeshId, 1}, {kOutputPath, stl}}),
+         [](const std::string& d) { return d.size() == 84 + 4 * 50; }},
+        {"point_cloud_save", params({{kPointCloudId, 1}, {kOutputPath, xyz}}),
+         [](const std::string& d) { return std::count(d.begin(), d.end(), '\n') == 36; }},
+        {"savecalibration", params({{kMachineName, "s"}, {kOutputPath, calibration}}),
+         [](const std::string& d) { return parseJson(d).isObject(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_TRUE(client->call(c.method, c.params).isNull());
+        EXPECT_TRUE(c.contentOk(readFile(c.params[kOutputPath].asString())));
+    }
+}
+
+TEST_F(StandinMethodTable, TemperatureTargetsAreSetAndReached) {
+    const Json::Value p = params({{kMachineName, kBench}, {kToolhead, 1}, {kTemperature, 35}});
+    EXPECT_TRUE(client->call("set_toolhead_temperature", p).isNull());
+    const Json::Value changed = client->nextNotification("printerchanged")["params"];
+    EXPECT_EQ(changed["toolhead_target_temperature"], parseJson("[0, 35]"));
+    // Drifts at the default pace: one step of 5 degrees per second.
+    Json::Value tools;
+    do {
+        tools = client->nextNotification("machine_temperature_changed",
+                                         5s)["params"]["temperature"]["tools"];
+    } while (tools["1"].asInt() != 35);
+    EXPECT_EQ(tools["0"].asInt(), 25);
+
+    const Json::Value noHead = client->reply(
+        client->request("set_toolhead_temperature",
+                        params({{kMachineName, kBench}, {kToolhead, 2}, {kTemperature, 30}})));
+    EXPECT_EQ(noHead["error"]["code"].asInt(), -32602);
+}
+
+TEST_F(StandinMethodTable, OnboardPreferencesRoundTrip) {
+    const Json::Value p = params({{kMachineName, kBench}});
+    Json::Value map = client->call("read_eeprom", p);
+    ASSERT_TRUE(map["eeprom_map"].isObject());
+    const Json::Value factory = map;
+    map["eeprom_map"]["buzz_volume"]["value"][0] = 0.25;
+    Json::Value write = p;
+    write[kEepromMap] = map;
+    EXPECT_TRUE(client->call("write_eeprom", write).isNull());
+    EXPECT_EQ(client->call("read_eeprom", p), map);
+    EXPECT_TRUE(client->call("reset_eeprom_completely", p).isNull());
+    EXPECT_EQ(client->call("read_eeprom", p), factory);
+}
+
+TEST(StandinMethodTableScenario, MachinesWithoutAMapAreRefused) {
+    Server server(Scenario::fromJson(parseJson(R"({"eeprom_map": null})")));
+    server.start("tcp:127.0.0.1:0");
+    RawClient client(server.port());
+    const Json::Value reply =
+        client.reply(client.request("read_eeprom", params({{kMachineName, kBench}})));
+    EXPECT_EQ(reply["error"]["data"]["name"].asString(), "MissingEepromMapError");
+}
+
+TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
+    const std::string path =
+        client
+            ->call("downloadfirmware",
+                   params({{kMachineName, "corvela_2x"}, {kProductId, 2}, {kVersion, "7.6"}}))
+            .asString();
+    EXPECT_NE(readFile(path).find("7.6"), std::string::npos);
+    EXPECT_TRUE(
+        client->call("uploadfirmware", params({{kMachineName, kBench}, {kFirmwarePath, path}}))
+            .isNull());
+
+    struct Case {
+        const char* method;
+        Json::Value params;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"downloadfirmware",
+         params({{kMachineName, "corvela_2x"}, {kProductId, 2}, {kVersion, "9.9"}}),
+         "UnknownFirmwareVersionError"},
+        {"getmachineversions", params({{kMachineName, "toaster"}, {kProductId, 2}}),
+         "UnknownMachineError"},
+        {"uploadfirmware", params({{kMachineName, kBench}, {kFirmwarePath, "/no/such.hex"}}),
+         "FirmwareFileNotFoundError"},
+        {"uploadfirmware", params({{kMachineName, "Nobody"}, {kFirmwarePath, path}}),
+         "UnknownMachineError"},
+    };
+    for (const auto& c : cases) {
+        const Json::Value reply = client->reply(client->request(c.method, c.params));
+        EXPECT_EQ(reply["error"]["data"]["name"].asString(), c.error) << c.method;
+    }
+
+    // Busy machines take no firmware.
+    client->call("jog",
+                 params({{kMachineName, kBench}, {kAxis, 0}, {kAmount, 10}, {kFeedrate, 100}}));
+    const Json::Value busy = client->reply(
+        client->request("uploadfirmware", params({{kMachineName, kBench}, {kFirmwarePath, path}})));
+    EXPECT_EQ(busy["error"]["data"]["name"].asString(), "PrinterThreadNotIdleError");
+
+    // The downloads go with the stand-in.
+    server->stop();
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(StandinMethodTable, ScansReportBothPassesWithPoints) {
+    const int job =
+        client
+            ->call("scan",
+                   params({{kMachineName, "scanner"}, {kPointCloudId, 1}, {kLaser, 3}}))["id"]
+            .asInt();
+    std::vector<std::string> passes;
+    int points = 0;
+    for (;;) {
+        const Json::Value n = client->nextNotification("jobchanged")["params"];
+        ASSERT_EQ(n["id"].asInt(), job);
+        if (n["state"].asString() == "STOPPED") {
+            EXPECT_FALSE(n["progress"].isMember("points"));
+            break;
+        }
+        if (passes.empty() || passes.back() != n["progress"]["name"].asString()) {
+            passes.push_back(n["progress"]["name"].asString());
+        }
+        for (const auto& point : n["progress"]["points"]) {
+            EXPECT_EQ(point.size(), 6u);
+            ++points;
+        }
+    }
+    EXPECT_EQ(passes, (std::vector<std::string>{"right_scan", "left_scan"}));
+    EXPECT_GT(points, 0);
+}
+
+TEST_F(StandinMethodTable, DisconnectRemovesTheMachine) {
+    EXPECT_TRUE(client->call("disconnect", params({{kPortName, "COM3"}})).isNull());
+    const Json::Value removed = client->nextNotification("printerremoved")["params"];
+    EXPECT_EQ(removed["name"].asString(), kBench);
+    EXPECT_EQ(removed["state"].asString(), "DISCONNECTED");
+    const Json::Value again =
+        client->reply(client->request("home", params({{kMachineName, kBench}})));
+    EXPECT_EQ(again["error"]["data"]["name"].asString(), "UnknownMachineError");
+    const Json::Value unknown =
+        client->reply(client->request("disconnect", params({{kPortName, "COM77"}})));
+    EXPECT_EQ(unknown["error"]["data"]["name"].asString(), "UnknownPortError");
+}
+
+}  // namespace
