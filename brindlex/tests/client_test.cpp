@@ -8,6 +8,8 @@
 
 #include <standin/server.h>
 
+#include "loopback_server.h"
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -349,6 +351,40 @@ TEST_F(ClientTest, NotificationsReachTheRightHooks) {
     EXPECT_EQ(only(client.hooks(), "job"), (Lines{"jobAdded 7", "jobChanged 7", "jobChanged 7",
                                                   "jobConcluded 7", "jobChanged 7"}));
     EXPECT_EQ(client.jobFromID(7).conclusion(), FAILED);
+}
+
+TEST(ClientWire, HandshakeWritesExactlyTheseLines) {
+    LoopbackServer peer;
+    Lines received;
+    std::thread service([&] {
+        if (!peer.accept()) return;
+        const char* replies[] = {
+            R"({"jsonrpc":"2.0","result":{"version":"1"},"id":0})",
+            nullptr,  // getports is answered after the handshake
+            R"({"jsonrpc":"2.0","result":[],"id":2})",
+            R"({"jsonrpc":"2.0","result":[{"id":5,"name":"n","state":"RUNNING",)"
+            R"("conclusion":null,"type":"PRINT_JOB","progress":{"name":"p","progress":1},)"
+            R"("currentstep":{"name":"p","progress":1},"failure":null}],"id":3})",
+        };
+        for (const char* reply : replies) {
+            received.push_back(peer.readLine());
+            if (reply) peer.write(std::string(reply) + "\n");
+        }
+        peer.write(R"({"jsonrpc":"2.0","result":[],"id":1})"
+                   "\n");
+    });
+    RecordingClient client;
+    client.connectToDaemon(TcpAddress("127.0.0.1", peer.port()));
+    service.join();
+    EXPECT_EQ(received,
+              (Lines{"{\"id\":0,\"jsonrpc\":\"2.0\",\"method\":\"hello\",\"params\":[]}\n",
+                     "{\"id\":1,\"jsonrpc\":\"2.0\",\"method\":\"getports\",\"params\":{}}\n",
+                     "{\"id\":2,\"jsonrpc\":\"2.0\",\"method\":\"getprinters\",\"params\":[]}\n",
+                     "{\"id\":3,\"jsonrpc\":\"2.0\",\"method\":\"getjobs\",\"params\":{}}\n"}));
+    // Jobs present at connection time become known without a hook.
+    EXPECT_EQ(client.jobs().size(), 1u);
+    EXPECT_EQ(client.jobFromID(5).state(), RUNNING);
+    EXPECT_TRUE(only(client.hooks(), "job").empty());
 }
 
 TEST(ClientLifetime, DestroyingAConnectedClientCallsNoHook) {

@@ -3,6 +3,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/standin/CMakeLists.txt AND (NOT SUITE_PARTS OR "st
   suite_add_test(brindlex_client_tests
     LABEL brindlex
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/client_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/loopback_server.cpp
     LIBS brindlex brindlex_standin_core)
 endif()
 
