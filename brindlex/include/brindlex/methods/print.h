@@ -1,0 +1,28 @@
+#pragma once
+
+#include <brindlex/asynchronous_method.h>
+#include <brindlex/machine_name.h>
+#include <brindlex/slicer_configuration.h>
+#include <string>
+#include <vector>
+
+namespace brindlex {
+namespace methods {
+
+// "print": Starts a print job; the result carries the job id.
+// The reply reaches handleResponse or handleErrorResponse on the reader thread.
+class print : public AsynchronousMethod {
+public:
+    print();
+
+    void invoke(JsonRpc& jsonRpc, const MachineName& machine, const std::string& inputFile,
+                const SlicerConfiguration& configuration, const std::vector<std::string>& materials,
+                bool hasStartEnd);
+    // The params object the call sends.
+    static Json::Value params(const MachineName& machine, const std::string& inputFile,
+                              const SlicerConfiguration& configuration,
+                              const std::vector<std::string>& materials, bool hasStartEnd);
+};
+
+}  // namespace methods
+}  // namespace brindlex
