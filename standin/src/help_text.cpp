@@ -1,9 +1,11 @@
 #include <standin/scenario.h>
 
+#include "method_catalogue.h"
+
 namespace standin {
 
-const char* helpText() {
-    return R"(Usage: brindlex-standin [options]
+std::string helpText() {
+    std::string text = R"(Usage: brindlex-standin [options]
 
 Stand-in of the background service for running and testing the suite on one
 machine. Serves JSON-RPC 2.0 (one compact JSON document per line each way) on
@@ -33,22 +35,18 @@ Options:
 Once listening it prints one line "listening on ADDRESS" (with the real port)
 to standard output. It runs until interrupted (SIGINT or SIGTERM).
 
-Service methods:
-  hello        []                        -> {"service", "version"}
-  getports     {}                        -> array of port objects
-  getprinters  []                        -> array of printer objects
-  getjobs      {}                        -> array of job objects
-  connect      {"port_name", ...}        -> the printer object now attached
-                                            (sends "printeradded")
-  print        {"machine_name", "input_file", ...} -> {"id": job id}
-               then "jobadded" and "jobchanged" with growing progress until
-               the job is STOPPED with conclusion ENDED (or FAILED, see
-               settings); the machine goes BUSY and back to IDLE
-               ("machine_state_changed")
-  canceljob    {"id"}                    -> null; the job ends
-                                            STOPPED/CANCELED ("jobchanged")
+Service methods (params: a JSON object carrying every key listed; a key
+missing is an InvalidParamsError naming it):
+@METHODS@
+  print, jog, scan, the calibration jobs and the exports answer {"id"}, then
+  send "jobadded" and "jobchanged" with growing progress until the job is
+  STOPPED with conclusion ENDED (or FAILED, see settings); a machine that
+  prints or jogs goes BUSY and back to IDLE ("machine_state_changed").
+  "connect" sends "printeradded"; "canceljob" ends the job STOPPED/CANCELED.
   Tool temperatures move toward "toolhead_target_temperature" (target 0:
   the ambient temperature), sending "machine_temperature_changed".
+  Files are written atomically; output paths must be absolute, in an
+  existing folder.
 
 Error replies:
   {"jsonrpc": "2.0", "id": ID, "error": {"code": C, "message": M,
@@ -124,6 +122,19 @@ Control methods (JSON-RPC requests on the same socket; not logged):
   standin.detach_port        {"port_name": NAME}  (sends "port_detached"; a
                              machine on it is removed, its job fails)
 )";
+    std::string methods;
+    for (const auto& entry : methodCatalogue()) {
+        methods += "  " + entry.method + "\n      params: ";
+        if (entry.keys.empty()) {
+            methods += "(none)";
+        }
+        for (std::size_t i = 0; i < entry.keys.size(); ++i) {
+            methods += (i ? ", " : "") + entry.keys[i];
+        }
+        methods += "\n      result: " + entry.result + "\n";
+    }
+    text.replace(text.find("@METHODS@\n"), 10, methods);
+    return text;
 }
 
 }  // namespace standin

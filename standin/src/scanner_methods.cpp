@@ -154,12 +154,10 @@ void ServiceModel::addScannerMethods() {
         version.append(0);
         return version;
     };
-    methods_["connect_to_port"] = [this](const Json::Value& p, Clock::time_point now) {
+    methods_["connect_to_port"] = [this](const Json::Value& p, Clock::time_point) {
         Json::Value params(Json::objectValue);
         params["port_name"] = text(p, kPortName, "connect_to_port");
-        Json::Value result;
-        call("connect", params, now, result);
-        return result;
+        return connect(params);
     };
 
     // Jobs.

@@ -1,6 +1,7 @@
 #include "service_model.h"
 
 #include "file_output.h"
+#include "method_catalogue.h"
 #include "wire.h"
 
 #include <algorithm>
@@ -118,6 +119,16 @@ bool ServiceModel::call(const std::string& method, const Json::Value& params, Cl
     const auto it = methods_.find(method);
     if (it == methods_.end()) {
         return false;
+    }
+    if (const MethodEntry* entry = findMethod(method); entry && !entry->keys.empty()) {
+        if (!params.isObject()) {
+            invalidParams(method + ": params must be an object");
+        }
+        for (const auto& key : entry->keys) {
+            if (!params.isMember(key)) {
+                invalidParams(method + ": \"" + key + "\" is missing");
+            }
+        }
     }
     result = it->second(params, now);
     return true;

@@ -103,8 +103,9 @@ TEST_F(StandinControls, SilentAndDelayedAnswers) {
     // A delayed print acts only when it answers: the reply still comes first.
     late.delayMs = 50;
     server->setAnswer("print", late);
-    client.request("print",
-                   parseJson(R"({"machine_name": "Bench Corvela 2X", "input_file": "a"})"));
+    client.request("print", parseJson(R"({"machine_name": "Bench Corvela 2X", "input_file": "/a",
+        "slicer_name": "tessaloom", "slicer_settings": {}, "material_name": [],
+        "gcode_processor_names": null, "has_start_end": false})"));
     EXPECT_TRUE(client.next()["result"]["id"].isInt());
     EXPECT_EQ(client.next()["method"].asString(), "jobadded");
 }

@@ -1,3 +1,4 @@
+#include "method_catalogue.h"
 #include "param_keys.h"
 #include "raw_client.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -77,6 +79,42 @@ Json::Value params(std::initializer_list<std::pair<const char*, Json::Value>> me
     return p;
 }
 
+// A request carrying every key the method takes: plain sample values,
+// replaced by the given ones.
+Json::Value full(const std::string& method,
+                 std::initializer_list<std::pair<const char*, Json::Value>> given = {}) {
+    static const std::map<std::string, Json::Value> samples = {
+        {"machine_name", kBench},
+        {"port_name", "COM4"},
+        {"input_file", "/plates/cube.zaziv"},
+        {"slicer_name", "tessaloom"},
+        {"slicer_settings", Json::Value(Json::objectValue)},
+        {"material_name", Json::Value(Json::arrayValue)},
+        {"gcode_processor_names", Json::Value()},
+        {"has_start_end", false},
+        {"driver_name", Json::Value()},
+        {"profile_name", Json::Value()},
+        {"persistent", false},
+        {"product_id", 2},
+        {"version", "7.5"},
+        {"laser", 3},
+        {"input_paths", Json::Value(Json::arrayValue)},
+        {"laser_input_paths", Json::Value(Json::arrayValue)},
+        {"archive_path", ""},
+        {"config", parseJson(R"({"version": 2})")},
+    };
+    const standin::MethodEntry* entry = standin::findMethod(method);
+    Json::Value p(Json::objectValue);
+    for (const auto& key : entry ? entry->keys : std::vector<std::string>()) {
+        const auto it = samples.find(key);
+        p[key] = it != samples.end() ? it->second : Json::Value(1);
+    }
+    for (const auto& [key, value] : given) {
+        p[key] = value;
+    }
+    return p;
+}
+
 TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
     struct Case {
         const char* method;
@@ -89,37 +127,47 @@ TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
     const auto isText = [](const Json::Value& r) { return r.isString() && !r.asString().empty(); };
     const Json::Value bench(kBench);
     const std::vector<Case> cases = {
-        {"home", params({{kMachineName, bench}}), isNull},
-        {"quor_calibration", params({{kMachineName, bench}}), isNull},
+        {"home", full("home", {{kMachineName, bench}}), isNull},
+        {"quor_calibration", full("quor_calibration", {{kMachineName, bench}}), isNull},
         {"jog",
-         params({{kMachineName, bench}, {kAxis, 1}, {kAmount, -2000}, {kFeedrate, 1000000000}}),
+         full("jog",
+              {{kMachineName, bench}, {kAxis, 1}, {kAmount, -2000}, {kFeedrate, 1000000000}}),
          isJob},
-        {"getuploadablemachines", params({}),
+        {"getuploadablemachines", full("getuploadablemachines", {}),
          [](const Json::Value& r) { return r.isArray() && r.size() == 6 && r[0].isString(); }},
-        {"getmachineversions", params({{kMachineName, "corvela_2x"}, {kProductId, 2}}),
+        {"getmachineversions",
+         full("getmachineversions", {{kMachineName, "corvela_2x"}, {kProductId, 2}}),
          [](const Json::Value& r) {
              return r.isArray() && r.size() >= 2 && r[0].size() == 2 && r[0][0].isString() &&
                     r[0][1].isString();
          }},
-        {"tessaloom_config_version_check", params({{kConfig, parseJson(R"({"version": 1})")}}),
+        {"tessaloom_config_version_check",
+         full("tessaloom_config_version_check", {{kConfig, parseJson(R"({"version": 1})")}}),
          [](const Json::Value& r) { return r == 0; }},
-        {"upgrade_tessaloom_config", params({{kConfig, parseJson(R"({"version": 1, "k": 3})")}}),
+        {"upgrade_tessaloom_config",
+         full("upgrade_tessaloom_config", {{kConfig, parseJson(R"({"version": 1, "k": 3})")}}),
          [](const Json::Value& r) { return r == parseJson(R"({"version": 2, "k": 3})"); }},
-        {"point_cloud_create", params({}), isInt},
-        {"mesh_create", params({}), isInt},
-        {"get_velmarine_version", params({{kMachineName, "scanner"}}),
+        {"point_cloud_create", full("point_cloud_create", {}), isInt},
+        {"mesh_create", full("mesh_create", {}), isInt},
+        {"get_velmarine_version", full("get_velmarine_version", {{kMachineName, "scanner"}}),
          [](const Json::Value& r) {
              return r.isArray() && r.size() == 3 && r[0].isInt() && r[1].isInt() && r[2].isInt();
          }},
-        {"velmarine_camera_device_path", params({{kMachineName, "scanner"}}), isText},
-        {"velmarine_load_name", params({{kMachineName, "scanner"}}), isText},
-        {"connect_to_port", params({{kPortName, "COM4"}, {kPersistent, false}}),
+        {"velmarine_camera_device_path",
+         full("velmarine_camera_device_path", {{kMachineName, "scanner"}}), isText},
+        {"velmarine_load_name", full("velmarine_load_name", {{kMachineName, "scanner"}}), isText},
+        {"connect_to_port", full("connect_to_port", {{kPortName, "COM4"}, {kPersistent, false}}),
          [](const Json::Value& r) { return r["name"].asString() == "Spare Corvela 2"; }},
-        {"create_calibrate_camera_job", params({{kMachineName, "scanner"}}), isJob},
-        {"create_calibrate_turntable_job", params({{kMachineName, "scanner"}}), isJob},
-        {"point_cloud_process", params({{kPointCloudId, 1}, {"grid_size", 0.5}}), isNull},
-        {"mesh_reconstruct_point_cloud", params({{kMeshId, 1}, {kPointCloudId, 1}}), isNull},
-        {"velmarine_set_enabled_lasers", params({{kMachineName, "scanner"}, {kLaser, 3}}), isNull},
+        {"create_calibrate_camera_job",
+         full("create_calibrate_camera_job", {{kMachineName, "scanner"}}), isJob},
+        {"create_calibrate_turntable_job",
+         full("create_calibrate_turntable_job", {{kMachineName, "scanner"}}), isJob},
+        {"point_cloud_process",
+         full("point_cloud_process", {{kPointCloudId, 1}, {"grid_size", 0.5}}), isNull},
+        {"mesh_reconstruct_point_cloud",
+         full("mesh_reconstruct_point_cloud", {{kMeshId, 1}, {kPointCloudId, 1}}), isNull},
+        {"velmarine_set_enabled_lasers",
+         full("velmarine_set_enabled_lasers", {{kMachineName, "scanner"}, {kLaser, 3}}), isNull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -128,6 +176,19 @@ TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
         EXPECT_TRUE(c.resultOk(reply["result"])) << compactJson(reply["result"]);
         const standin::RequestRecord record = server->waitForRequest(c.method);
         EXPECT_EQ(record.params, c.params);
+    }
+}
+
+TEST(StandinMethodCatalogue, DocumentsExactlyTheMethodsAnswered) {
+    std::vector<std::string> documented;
+    for (const auto& entry : standin::methodCatalogue()) {
+        documented.push_back(entry.method);
+    }
+    EXPECT_EQ(documented, Server::methodNames());
+    const std::string help = standin::helpText();
+    for (const auto& entry : standin::methodCatalogue()) {
+        EXPECT_NE(help.find("  " + entry.method + "\n      params: "), std::string::npos)
+            << entry.method;
     }
 }
 
@@ -147,24 +208,32 @@ TEST_F(StandinMethodTable, EveryMethodCanBeRefused) {
 }
 
 TEST_F(StandinMethodTable, MissingOrMistypedParamsAreNamed) {
+    const auto without = [](const char* method, const char* key) {
+        Json::Value p = full(method);
+        p.removeMember(key);
+        return p;
+    };
     struct Case {
         const char* method;
-        const char* params;
+        Json::Value params;
         const char* key;
     };
     const std::vector<Case> cases = {
-        {"jog", R"({"machine_name": "Bench Corvela 2X", "axis": 0, "amount": 5})", kFeedrate},
-        {"set_toolhead_temperature", R"({"machine_name": "Bench Corvela 2X", "toolhead": "0",
-          "temperature": 200})",
+        {"jog", without("jog", kFeedrate), kFeedrate},
+        {"slice", without("slice", kOutputFile), kOutputFile},
+        {"scan", without("scan", "steps_per_rotation"), "steps_per_rotation"},
+        {"point_cloud_process", without("point_cloud_process", "remove_outliers"),
+         "remove_outliers"},
+        {"set_toolhead_temperature", full("set_toolhead_temperature", {{kToolhead, "0"}}),
          kToolhead},
-        {"slice", R"({"machine_name": "Bench Corvela 2X", "input_file": "/a.zaziv"})", kOutputFile},
-        {"mesh_save", R"({"mesh_id": 1, "output_path": "relative.stl"})", kOutputPath},
-        {"scan", R"({"machine_name": "s", "point_cloud_id": 1})", kLaser},
-        {"write_eeprom", R"({"machine_name": "Bench Corvela 2X", "eeprom_map": {"x": 1}})",
+        {"mesh_save", full("mesh_save", {{kOutputPath, "relative.stl"}}), kOutputPath},
+        {"scan", full("scan", {{kLaser, 7}}), "laser"},
+        {"write_eeprom", full("write_eeprom", {{kEepromMap, parseJson(R"({"x": 1})")}}),
          "eeprom_map"},
+        {"home", parseJson("[]"), "params must be an object"},
     };
     for (const auto& c : cases) {
-        const Json::Value reply = client->reply(client->request(c.method, parseJson(c.params)));
+        const Json::Value reply = client->reply(client->request(c.method, c.params));
         EXPECT_EQ(reply["error"]["code"].asInt(), -32602) << c.method;
         EXPECT_EQ(reply["error"]["data"]["name"].asString(), "InvalidParamsError");
         EXPECT_NE(reply["error"]["message"].asString().find(c.key), std::string::npos)
@@ -185,9 +254,9 @@ TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
         SCOPED_TRACE(std::string(c.method) + (c.fileType ? c.fileType : ""));
         const std::string output =
             file(std::string(c.method) + "." + (c.fileType ? c.fileType : "gcode"));
-        Json::Value p = params({{kMachineName, "corvela_2"},  // a profile can export
-                                {kInputFile, "/plates/cube.zaziv"},
-                                {kOutputFile, output}});
+        Json::Value p = full(c.method, {{kMachineName, "corvela_2"},  // a profile can export
+                                        {kInputFile, "/plates/cube.zaziv"},
+                                        {kOutputFile, output}});
         if (c.fileType) {
             p[kFileType] = c.fileType;
         }
@@ -200,16 +269,16 @@ TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
         EXPECT_EQ(readFile(output).rfind(c.head, 0), 0u);
     }
 
-    const Json::Value missing = client->reply(
-        client->request("slice", params({{kMachineName, kBench},
-                                         {kInputFile, "/a.zaziv"},
-                                         {kOutputFile, folder + "/no/such/folder/out.gcode"}})));
+    const Json::Value missing = client->reply(client->request(
+        "slice", full("slice", {{kMachineName, kBench},
+                                {kInputFile, "/a.zaziv"},
+                                {kOutputFile, folder + "/no/such/folder/out.gcode"}})));
     EXPECT_EQ(missing["error"]["data"]["name"].asString(), "OutputFolderMissingError");
-    const Json::Value wrongType =
-        client->reply(client->request("print_to_file", params({{kMachineName, kBench},
-                                                               {kInputFile, "/a.zaziv"},
-                                                               {kOutputFile, file("x.gcode")},
-                                                               {kFileType, "gcode"}})));
+    const Json::Value wrongType = client->reply(
+        client->request("print_to_file", full("print_to_file", {{kMachineName, kBench},
+                                                                {kInputFile, "/a.zaziv"},
+                                                                {kOutputFile, file("x.gcode")},
+                                                                {kFileType, "gcode"}})));
     EXPECT_EQ(wrongType["error"]["code"].asInt(), -32602);
 }
 
@@ -224,15 +293,17 @@ TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
     const std::string xyz = file("cloud.xyz");
     const std::string calibration = file("calibration.json");
     const std::vector<Case> cases = {
-        {"captureimage", params({{kMachineName, "s"}, {kOutputPath, png}}),
+        {"captureimage", full("captureimage", {{kMachineName, "s"}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
-        {"capture_image_auto_exposure", params({{kMachineName, "s"}, {kOutputPath, png}}),
+        {"capture_image_auto_exposure",
+         full("capture_image_auto_exposure", {{kMachineName, "s"}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
-        {"mesh_save", params({{kMeshId, 1}, {kOutputPath, stl}}),
+        {"mesh_save", full("mesh_save", {{kMeshId, 1}, {kOutputPath, stl}}),
          [](const std::string& d) { return d.size() == 84 + 4 * 50; }},
-        {"point_cloud_save", params({{kPointCloudId, 1}, {kOutputPath, xyz}}),
+        {"point_cloud_save", full("point_cloud_save", {{kPointCloudId, 1}, {kOutputPath, xyz}}),
          [](const std::string& d) { return std::count(d.begin(), d.end(), '\n') == 36; }},
-        {"savecalibration", params({{kMachineName, "s"}, {kOutputPath, calibration}}),
+        {"savecalibration",
+         full("savecalibration", {{kMachineName, "s"}, {kOutputPath, calibration}}),
          [](const std::string& d) { return parseJson(d).isObject(); }},
     };
     for (const auto& c : cases) {
@@ -243,7 +314,7 @@ TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
 }
 
 TEST_F(StandinMethodTable, TemperatureTargetsAreSetAndReached) {
-    const Json::Value p = params({{kMachineName, kBench}, {kToolhead, 1}, {kTemperature, 35}});
+    const Json::Value p = full("set_toolhead_temperature", {{kToolhead, 1}, {kTemperature, 35}});
     EXPECT_TRUE(client->call("set_toolhead_temperature", p).isNull());
     const Json::Value changed = client->nextNotification("printerchanged")["params"];
     EXPECT_EQ(changed["toolhead_target_temperature"], parseJson("[0, 35]"));
@@ -257,7 +328,8 @@ TEST_F(StandinMethodTable, TemperatureTargetsAreSetAndReached) {
 
     const Json::Value noHead = client->reply(
         client->request("set_toolhead_temperature",
-                        params({{kMachineName, kBench}, {kToolhead, 2}, {kTemperature, 30}})));
+                        full("set_toolhead_temperature",
+                             {{kMachineName, kBench}, {kToolhead, 2}, {kTemperature, 30}})));
     EXPECT_EQ(noHead["error"]["code"].asInt(), -32602);
 }
 
@@ -280,7 +352,7 @@ TEST(StandinMethodTableScenario, MachinesWithoutAMapAreRefused) {
     server.start("tcp:127.0.0.1:0");
     RawClient client(server.port());
     const Json::Value reply =
-        client.reply(client.request("read_eeprom", params({{kMachineName, kBench}})));
+        client.reply(client.request("read_eeprom", full("read_eeprom", {{kMachineName, kBench}})));
     EXPECT_EQ(reply["error"]["data"]["name"].asString(), "MissingEepromMapError");
 }
 
@@ -288,12 +360,13 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
     const std::string path =
         client
             ->call("downloadfirmware",
-                   params({{kMachineName, "corvela_2x"}, {kProductId, 2}, {kVersion, "7.6"}}))
+                   full("downloadfirmware", {{kMachineName, "corvela_2x"}, {kVersion, "7.6"}}))
             .asString();
     EXPECT_NE(readFile(path).find("7.6"), std::string::npos);
-    EXPECT_TRUE(
-        client->call("uploadfirmware", params({{kMachineName, kBench}, {kFirmwarePath, path}}))
-            .isNull());
+    EXPECT_TRUE(client
+                    ->call("uploadfirmware",
+                           full("uploadfirmware", {{kMachineName, kBench}, {kFirmwarePath, path}}))
+                    .isNull());
 
     struct Case {
         const char* method;
@@ -302,13 +375,17 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
     };
     const std::vector<Case> cases = {
         {"downloadfirmware",
-         params({{kMachineName, "corvela_2x"}, {kProductId, 2}, {kVersion, "9.9"}}),
+         full("downloadfirmware",
+              {{kMachineName, "corvela_2x"}, {kProductId, 2}, {kVersion, "9.9"}}),
          "UnknownFirmwareVersionError"},
-        {"getmachineversions", params({{kMachineName, "toaster"}, {kProductId, 2}}),
+        {"getmachineversions",
+         full("getmachineversions", {{kMachineName, "toaster"}, {kProductId, 2}}),
          "UnknownMachineError"},
-        {"uploadfirmware", params({{kMachineName, kBench}, {kFirmwarePath, "/no/such.hex"}}),
+        {"uploadfirmware",
+         full("uploadfirmware", {{kMachineName, kBench}, {kFirmwarePath, "/no/such.hex"}}),
          "FirmwareFileNotFoundError"},
-        {"uploadfirmware", params({{kMachineName, "Nobody"}, {kFirmwarePath, path}}),
+        {"uploadfirmware",
+         full("uploadfirmware", {{kMachineName, "Nobody"}, {kFirmwarePath, path}}),
          "UnknownMachineError"},
     };
     for (const auto& c : cases) {
@@ -317,10 +394,9 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
     }
 
     // Busy machines take no firmware.
-    client->call("jog",
-                 params({{kMachineName, kBench}, {kAxis, 0}, {kAmount, 10}, {kFeedrate, 100}}));
-    const Json::Value busy = client->reply(
-        client->request("uploadfirmware", params({{kMachineName, kBench}, {kFirmwarePath, path}})));
+    client->call("jog", full("jog"));
+    const Json::Value busy = client->reply(client->request(
+        "uploadfirmware", full("uploadfirmware", {{kMachineName, kBench}, {kFirmwarePath, path}})));
     EXPECT_EQ(busy["error"]["data"]["name"].asString(), "PrinterThreadNotIdleError");
 
     // The downloads go with the stand-in.
@@ -330,10 +406,7 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
 
 TEST_F(StandinMethodTable, ScansReportBothPassesWithPoints) {
     const int job =
-        client
-            ->call("scan",
-                   params({{kMachineName, "scanner"}, {kPointCloudId, 1}, {kLaser, 3}}))["id"]
-            .asInt();
+        client->call("scan", full("scan", {{kMachineName, "scanner"}, {kLaser, 3}}))["id"].asInt();
     std::vector<std::string> passes;
     int points = 0;
     for (;;) {
@@ -356,15 +429,15 @@ TEST_F(StandinMethodTable, ScansReportBothPassesWithPoints) {
 }
 
 TEST_F(StandinMethodTable, DisconnectRemovesTheMachine) {
-    EXPECT_TRUE(client->call("disconnect", params({{kPortName, "COM3"}})).isNull());
+    EXPECT_TRUE(client->call("disconnect", full("disconnect", {{kPortName, "COM3"}})).isNull());
     const Json::Value removed = client->nextNotification("printerremoved")["params"];
     EXPECT_EQ(removed["name"].asString(), kBench);
     EXPECT_EQ(removed["state"].asString(), "DISCONNECTED");
     const Json::Value again =
-        client->reply(client->request("home", params({{kMachineName, kBench}})));
+        client->reply(client->request("home", full("home", {{kMachineName, kBench}})));
     EXPECT_EQ(again["error"]["data"]["name"].asString(), "UnknownMachineError");
     const Json::Value unknown =
-        client->reply(client->request("disconnect", params({{kPortName, "COM77"}})));
+        client->reply(client->request("disconnect", full("disconnect", {{kPortName, "COM77"}})));
     EXPECT_EQ(unknown["error"]["data"]["name"].asString(), "UnknownPortError");
 }
 

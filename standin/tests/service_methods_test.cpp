@@ -33,6 +33,7 @@ Json::Value printParams(const std::string& machine = kBench) {
     params["input_file"] = "/tmp/plates/cube.zaziv";
     params["material_name"] = Json::Value(Json::arrayValue);
     params["slicer_name"] = "tessaloom";
+    params["slicer_settings"] = Json::Value(Json::objectValue);
     params["gcode_processor_names"] = Json::Value();
     params["has_start_end"] = false;
     return params;
@@ -145,36 +146,37 @@ TEST(StandinService, CancelEndsTheJobCanceled) {
     EXPECT_EQ(again["error"]["data"]["name"].asString(), "JobNotRunningError");
 }
 
-struct ErrorCase {
-    const char* method;
-    const char* params;
-    int code;
-    const char* name;
-};
-
 TEST(StandinService, RefusalsCarryTheErrorNameInBothPlaces) {
     auto server = startServer(R"({"settings": {"job_step_ms": 60000}})");
     RawClient client(server->port());
     client.call("print", printParams());  // keeps the bench machine busy
 
+    Json::Value noInput = printParams();
+    noInput.removeMember("input_file");
+    struct ErrorCase {
+        const char* method;
+        Json::Value params;
+        int code;
+        const char* name;
+    };
     const std::vector<ErrorCase> cases = {
-        {"print", R"({"machine_name": "Bench Corvela 2X", "input_file": "/x.zaziv"})", -32000,
-         "PrintQueuedException"},
-        {"print", R"({"machine_name": "Nobody", "input_file": "/x.zaziv"})", -32000,
-         "UnknownMachineError"},
-        {"print", R"({"machine_name": "corvela_2", "input_file": "/x.zaziv"})", -32000,
+        {"print", printParams(), -32000, "PrintQueuedException"},
+        {"print", printParams("Nobody"), -32000, "UnknownMachineError"},
+        {"print", printParams("corvela_2"), -32000,
          "UnknownMachineError"},  // a machine profile cannot print
-        {"print", R"({"machine_name": "Bench Corvela 2X"})", -32602, "InvalidParamsError"},
-        {"print", R"([])", -32602, "InvalidParamsError"},
-        {"connect", R"({"port_name": "COM99"})", -32000, "UnknownPortError"},
-        {"connect", R"({"port_name": 3})", -32602, "InvalidParamsError"},
-        {"canceljob", R"({"id": 777})", -32000, "UnknownJobError"},
-        {"canceljob", R"({"id": "1"})", -32602, "InvalidParamsError"},
-        {"no_such_method", R"({})", -32601, "MethodNotFoundError"},
+        {"print", noInput, -32602, "InvalidParamsError"},
+        {"print", parseJson("[]"), -32602, "InvalidParamsError"},
+        {"connect", parseJson(R"({"machine_name": null, "port_name": "COM99", "driver_name": null,
+                                  "profile_name": null, "persistent": false})"),
+         -32000, "UnknownPortError"},
+        {"connect", parseJson(R"({"port_name": "COM4"})"), -32602, "InvalidParamsError"},
+        {"canceljob", parseJson(R"({"id": 777})"), -32000, "UnknownJobError"},
+        {"canceljob", parseJson(R"({"id": "1"})"), -32602, "InvalidParamsError"},
+        {"no_such_method", parseJson("{}"), -32601, "MethodNotFoundError"},
     };
     for (const auto& c : cases) {
-        const Json::Value reply = client.reply(client.request(c.method, parseJson(c.params)));
-        SCOPED_TRACE(std::string(c.method) + " " + c.params);
+        const Json::Value reply = client.reply(client.request(c.method, c.params));
+        SCOPED_TRACE(std::string(c.method) + " " + standin::testing::compactJson(c.params));
         ASSERT_TRUE(reply.isMember("error")) << standin::testing::compactJson(reply);
         EXPECT_FALSE(reply.isMember("result"));
         const Json::Value& error = reply["error"];

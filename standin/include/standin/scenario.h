@@ -54,8 +54,8 @@ struct Scenario {
     static Json::Value completeJob(const Json::Value& job, const std::string& where);
 };
 
-// The program's --help text: command line, scenario format, answers and the
-// control methods.
-const char* helpText();
+// The program's --help text: command line, service methods with their params,
+// error form, scenario format, answers and the control methods.
+std::string helpText();
 
 }  // namespace standin
