@@ -75,6 +75,7 @@ TEST(MeshImport, SharedCornersAreJoinedWhateverTheirFacetNormals) {
         const bool binary = file.find("ascii") == std::string::npos;
         const std::shared_ptr<Mesh> mesh = Mesh::fromFileName(file, "sphere");
         ASSERT_EQ(mesh->getConnectedMeshes().size(), 1u);
+        EXPECT_EQ(meshtest::connectivityProblem(mesh->getConnectedMeshes()[0]), "");
         EXPECT_EQ(vertexCount(*mesh), sphere.points.size());
         EXPECT_EQ(mesh->triangles().size(), sphere.faces.size());
         EXPECT_TRUE(mesh->isManifold());
@@ -222,7 +223,9 @@ TEST(MeshImport, FacesTheKernelRefusesMakeOneSoup) {
     // The second face runs along the first one's edge 1-2 in the same
     // direction.
     const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 -1 0.5\nf 1 2 3\nf 1 2 4\n";
+    testing::internal::CaptureStderr();
     const std::shared_ptr<Mesh> mesh = Mesh::fromMemory(bytes(obj), "soup", "obj");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the kernel's complaints stay quiet";
     ASSERT_EQ(mesh->getConnectedMeshes().size(), 1u);
     EXPECT_EQ(mesh->getConnectedMeshes()[0].n_faces(), 2u);
     EXPECT_EQ(mesh->getConnectedMeshes()[0].n_vertices(), 6u);
@@ -255,6 +258,28 @@ TEST(MeshImport, TriangleListBuildsPartsAndChecksIndices) {
     mesh = Mesh::moveToMeshCache(mesh);
     EXPECT_EQ(mesh->triangles().size(), 12u);
     EXPECT_TRUE(mesh->isWatertight());
+
+    // Two bodies and a point in no face: two parts without the point, each
+    // sound and tagged as the split leaves its parts.
+    std::vector<LibZaziv::Vertex> two = vertices;
+    std::vector<LibZaziv::IndexedTriangle> twoTriangles = triangles;
+    two.push_back({50, 50, 50});
+    for (const meshtest::Face& f : meshtest::tetrahedron().faces) {
+        twoTriangles.push_back({{f[0] + 9, f[1] + 9, f[2] + 9}});
+    }
+    for (const meshtest::Point& p : meshtest::tetrahedron().translated(5, 0, 0).points) {
+        two.push_back({p[0], p[1], p[2]});
+    }
+    std::shared_ptr<Mesh> bodies = Mesh::emptyMesh("bodies", false);
+    bodies->meshFromTriangleList(two, twoTriangles);
+    ASSERT_EQ(bodies->getConnectedMeshes().size(), 2u);
+    EXPECT_EQ(bodies->getConnectedMeshes()[0].n_vertices(), 8u);
+    EXPECT_EQ(bodies->getConnectedMeshes()[1].n_vertices(), 4u);
+    for (const LibZaziv::IndexedMesh& part : bodies->getConnectedMeshes()) {
+        EXPECT_EQ(meshtest::connectivityProblem(part), "");
+        EXPECT_TRUE(part.isWatertight());
+        for (OpenMesh::FaceHandle f : part.faces()) EXPECT_TRUE(part.status(f).tagged());
+    }
 
     triangles.push_back({{0, 1, 8}});
     std::shared_ptr<Mesh> bad = Mesh::emptyMesh("bad", false);
