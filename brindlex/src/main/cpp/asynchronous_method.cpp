@@ -24,12 +24,13 @@ AsynchronousMethodPrivate::AsynchronousMethodPrivate(AsynchronousMethod* owner, 
     : name(std::move(name)), owner_(owner) {}
 
 void AsynchronousMethodPrivate::response(const Json::Value& message) {
+    static const char kVersion[] = "jsonrpc";
     std::lock_guard<std::recursive_mutex> lock(guard_);
     if (owner_ == nullptr) {
         return;
     }
     const Json::Value* version =
-        message.isObject() ? message.find("jsonrpc", "jsonrpc" + 7) : nullptr;
+        message.isObject() ? message.find(kVersion, kVersion + sizeof kVersion - 1) : nullptr;
     const bool success = message.isObject() && version != nullptr && version->isString() &&
                          version->asString() == "2.0" && message.isMember("result") &&
                          !message.isMember("error");

@@ -9,8 +9,9 @@ namespace brindlex {
 PortDetachedMethod::PortDetachedMethod(BrindlexPrivate* client) : client_(client) {}
 
 void PortDetachedMethod::invoke(const Json::Value& params) {
+    static const char kPortName[] = "port_name";
     const Json::Value* name =
-        params.isObject() ? params.find("port_name", "port_name" + 9) : nullptr;
+        params.isObject() ? params.find(kPortName, kPortName + sizeof kPortName - 1) : nullptr;
     if (name != nullptr && name->isString()) {
         client_->portDetached(name->asString());
         return;
