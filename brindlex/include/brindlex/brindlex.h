@@ -1,7 +1,9 @@
 #pragma once
 
 #include <brindlex/address.h>
+#include <brindlex/eeprom_map.h>
 #include <brindlex/event.h>
+#include <brindlex/firmware_version.h>
 #include <brindlex/job.h>
 #include <brindlex/json_rpc.h>
 #include <brindlex/machine_name.h>
@@ -70,6 +72,53 @@ public:
                   const std::vector<std::string>& materials, bool hasStartEnd);
     void connectToPort(const Port& port);
     void cancelJob(Job::ID id);
+
+    // ---- Further service calls (brindlex_service_calls.cpp) ----------------
+    // Each waits for the reply. An error reply raises JsonRpcException (its
+    // data() names the service's error); any other failure a std::exception.
+    // The params keys are those of <brindlex/method_params.h>.
+
+    // The machine the port is connected to, or an invalid name.
+    MachineName printerFromPortName(const std::string& portName) const;
+    // Copies of the attached printers that can print, and of the archetypes.
+    std::set<Printer> connectedPrinters() const;
+    std::set<Printer> archetypePrinters() const;
+
+    void home(const MachineName& machine);
+    void quorCalibration(const MachineName& machine);
+    // A target of 0 stops heating.
+    void setToolheadTemperature(const MachineName& machine, Printer::Toolhead toolhead,
+                                int temperature);
+    // Moves an axis; returns the id of the jog job.
+    Job::ID jog(MachineName machine, Printer::Axis axis, int amount, int feedrate);
+    void disconnectFromPort(const std::string& portName);
+    EepromMap readEeprom(Printer* const printer);
+    void writeEeprom(Printer* const printer, EepromMap map);
+    void resetEepromCompletely(const MachineName& machine);
+    // The identifiers of the machines whose firmware can be uploaded (an
+    // array of texts).
+    Json::Value getUploadableMachines();
+    // The firmware versions offered for a machine identifier and USB product
+    // id, ascending, each with its description.
+    std::set<FirmwareVersion> getMachineVersions(const std::string& machine, int productId);
+    // Downloads a firmware version; returns the path of the file.
+    std::string downloadFirmware(const std::string& machine, int productId,
+                                 const FirmwareVersion& version);
+    // Returns when the upload is done.
+    void uploadFirmware(const MachineName& machine, const std::string& firmwarePath);
+    // Start jobs that write the output file when they end ("x3g" or "s3g",
+    // and gcode); return the job id.
+    Job::ID printToFile(const MachineName& machine, const std::string& inputFile,
+                        const std::string& outputFile, const SlicerConfiguration& configuration,
+                        const std::vector<std::string>& materials, bool hasStartEnd,
+                        const std::string& fileType);
+    Job::ID slice(const MachineName& machine, const std::string& inputFile,
+                  const std::string& outputFile, const SlicerConfiguration& configuration,
+                  const std::vector<std::string>& materials, bool hasStartEnd);
+    // 0 the slicer profile document needs an upgrade, 1 it is up to date,
+    // 2 it is newer than the service.
+    int tessaloomConfigVersionCheck(const Json::Value& config);
+    Json::Value upgradeTessaloomConfig(const Json::Value& config);
 
     int addJobChangedCallback(std::function<void(int)> callback);
     int addJobConcludedCallback(std::function<void(int)> callback);
