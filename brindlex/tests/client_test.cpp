@@ -171,6 +171,17 @@ TEST_F(ClientTest, ASecondHandshakeReportsEveryPortDetachedThenAttached) {
     EXPECT_EQ(server.openConnections(), 1);
 }
 
+TEST_F(ClientTest, ConnectingAPortAttachesItsMachine) {
+    connect();
+    ASSERT_TRUE(client.waitFor("portAttached COM4"));
+    client.connectToPort(client.portFromName("COM4"));
+    EXPECT_EQ(compact(server.waitForRequest("connect").params),
+              compact(parse(R"({"driver_name":null,"machine_name":null,"persistent":false,)"
+                            R"("port_name":"COM4","profile_name":null})")));
+    ASSERT_TRUE(client.waitFor("printerAdded Spare Corvela 2"));
+    EXPECT_EQ(printerKeys(), (Lines{"Bench Corvela 2X", "Spare Corvela 2", "corvela_2"}));
+}
+
 TEST_F(ClientTest, PrintRunsToItsEndWithTheJobHooksInOrder) {
     connect();
     int concludedEvents = 0;
