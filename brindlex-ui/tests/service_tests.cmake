@@ -17,3 +17,12 @@ suite_add_test(brindlex-ui-machine-list-tests LABEL brindlex-ui
   SOURCES ${_bui_service_tests}/test_support.cpp
           ${_bui_service_tests}/material_combo_box_test.cpp
   LIBS brindlex-ui Qt5::Test)
+if(TARGET brindlex_standin_core)
+  suite_add_test(brindlex-ui-service-tests LABEL brindlex-ui
+    SOURCES ${_bui_service_tests}/test_support.cpp
+            ${_bui_service_tests}/service_fixture.cpp
+            ${_bui_service_tests}/brindlex_qt_test.cpp
+            ${_bui_service_tests}/job_watch_test.cpp
+            ${_bui_service_tests}/machine_list_test.cpp
+    LIBS brindlex-ui brindlex_standin_core Qt5::Test)
+endif()

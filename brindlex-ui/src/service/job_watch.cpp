@@ -1,0 +1,119 @@
+#include "brindlex-ui/service/job_watch.h"
+
+#include "brindlex-ui/service/brindlex_qt.h"
+#include "util/ui_log.h"
+
+#include <exception>
+
+namespace brindlex {
+
+class JobWatch::Private {
+public:
+    Private(BrindlexQt& service, const std::string& name) : service(&service), name(name) {}
+
+    QString prefix() const { return QString::fromStdString(name); }
+
+    BrindlexQt* service;
+    std::string name;
+    Job::ID jobId = Job::kInvalidID;
+    bool concluded = false;
+    // The record must be read at the next update: the job was set or has just
+    // (re)appeared, and may already have concluded.
+    bool readAtNextChange = false;
+};
+
+JobWatch::JobWatch(BrindlexQt& service, const std::string& name)
+    : QObject(nullptr), d(std::make_unique<Private>(service, name)) {
+    connect(&service, SIGNAL(jobChanged(const brindlex::Job::ID)), this,
+            SLOT(jobChanged(const brindlex::Job::ID)));
+    connect(&service, SIGNAL(jobAdded(const brindlex::Job::ID)), this,
+            SLOT(jobAdded(const brindlex::Job::ID)));
+    connect(&service, SIGNAL(jobConcluded(const brindlex::Job::ID)), this,
+            SLOT(jobConcluded(const brindlex::Job::ID)));
+}
+
+JobWatch::~JobWatch() = default;
+
+int JobWatch::jobID() const { return d->jobId; }
+
+Job JobWatch::job() const { return d->service->jobFromID(d->jobId); }
+
+void JobWatch::setJobID(const Job::ID id) {
+    BRINDLEX_UI_LOG(LogInfo, d->prefix() + QStringLiteral(": set job ID ") + QString::number(id));
+    d->jobId = id;
+    d->concluded = false;
+    d->readAtNextChange = true;
+    jobChanged(id);
+}
+
+void JobWatch::clearJobID() {
+    BRINDLEX_UI_LOG(LogInfo, d->prefix() + QStringLiteral(": clear job ID"));
+    d->jobId = Job::kInvalidID;
+    d->concluded = false;
+    d->readAtNextChange = false;
+}
+
+void JobWatch::cancelJob() {
+    if (d->jobId == Job::kInvalidID || d->concluded) return;
+    d->service->cancelJob(d->jobId);
+}
+
+void JobWatch::report(JobConclusion conclusion) {
+    const Job::ID id = d->jobId;
+    const QString job = QStringLiteral("Job ") + QString::number(id);
+    switch (conclusion) {
+        case ENDED:
+            BRINDLEX_UI_LOG(LogInfo, job + QStringLiteral(" concluded"));
+            emit ended(id);
+            break;
+        case FAILED:
+            BRINDLEX_UI_LOG(LogInfo, job + QStringLiteral(" failed"));
+            emit failed(id);
+            break;
+        case CANCELED:
+            BRINDLEX_UI_LOG(LogInfo, job + QStringLiteral(" canceled"));
+            emit canceled(id);
+            break;
+        case NO_CONCLUSION:
+            break;
+    }
+}
+
+void JobWatch::jobAdded(const Job::ID id) {
+    if (id == d->jobId && !d->concluded) d->readAtNextChange = true;
+}
+
+void JobWatch::jobChanged(const Job::ID id) {
+    if (id != d->jobId || d->concluded) return;
+    if (!d->readAtNextChange) {
+        emit changed(id);
+        return;
+    }
+    JobConclusion conclusion = NO_CONCLUSION;
+    try {
+        conclusion = d->service->jobFromID(id).conclusion();
+    } catch (const std::exception& e) {
+        BRINDLEX_UI_LOG(LogError, d->prefix() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    d->readAtNextChange = false;
+    emit changed(id);
+    if (conclusion != NO_CONCLUSION) {
+        d->concluded = true;
+        report(conclusion);
+    }
+}
+
+void JobWatch::jobConcluded(const Job::ID id) {
+    if (id != d->jobId || d->concluded) return;
+    try {
+        const JobConclusion conclusion = d->service->jobFromID(id).conclusion();
+        if (conclusion == NO_CONCLUSION) return;
+        d->concluded = true;
+        report(conclusion);
+    } catch (const std::exception& e) {
+        BRINDLEX_UI_LOG(LogError, d->prefix() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace brindlex
