@@ -8,8 +8,10 @@ namespace LibZaziv {
 
 Mesh::Mesh() : d(new Private) {
     // The kernel reports every face it refuses during import; the import
-    // handles those itself.
-    omerr().disable();
+    // handles those itself. Switched off once, so meshes made on several
+    // threads do not race on the stream.
+    static const bool silenced = (omerr().disable(), true);
+    (void)silenced;
 }
 
 Mesh::Mesh(const Mesh& other) : d(new Private(*other.d)) {}
