@@ -37,3 +37,25 @@ inline void PrintTo(const Value& value, std::ostream* out) {
     *out << value.toStyledString();
 }
 }  // namespace Json
+
+// Equal as the service would read them: numbers compare by value, so 2 and
+// 2.0 are the same.
+inline bool sameJson(const Json::Value& a, const Json::Value& b) {
+    if (a.isNumeric() && b.isNumeric()) return a.asDouble() == b.asDouble();
+    if (a.type() != b.type()) return false;
+    if (a.isArray()) {
+        if (a.size() != b.size()) return false;
+        for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
+            if (!sameJson(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.isObject()) {
+        if (a.getMemberNames() != b.getMemberNames()) return false;
+        for (const std::string& name : a.getMemberNames()) {
+            if (!sameJson(a[name], b[name])) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
