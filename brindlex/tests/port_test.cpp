@@ -101,3 +101,29 @@ TEST(PortTest, PortsOrderByNameAlone) {
 }
 
 }  // namespace
+
+#include <brindlex/connection_whitelist.h>
+
+namespace {
+
+TEST(ConnectionWhitelistTest, MatchesVendorAndProductTogether) {
+    struct Case {
+        int vid, pid;
+        bool whitelisted;
+    };
+    const Case cases[] = {
+        {0x7E57, 0x0001, true},  {0x7E57, 0x0004, true},  {0x7E57, 0x0006, true},
+        {0x7E57, 0x0007, false}, {0x7E57, 0x0000, false}, {0x23C1, 0x0002, false},
+        {0x0002, 0x7E57, false},
+    };
+    for (const Case& c : cases) {
+        brindlex::Port port;
+        port.name = "COM9";
+        port.vid = c.vid;
+        port.pid = c.pid;
+        EXPECT_EQ(brindlex::portInConnectionWhitelist(port), c.whitelisted)
+            << std::hex << c.vid << ":" << c.pid;
+    }
+}
+
+}  // namespace
