@@ -20,14 +20,7 @@ using brindlex::FileChooserValidator;
 using brindlex::FileFilter;
 using brindlex::FileFilterList;
 
-std::string errorOf(const std::function<void()>& build) {
-    try {
-        build();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 const FileFilter kZaziv("Zaziv", "zaziv");
 const FileFilter kStl("STL", "stl");

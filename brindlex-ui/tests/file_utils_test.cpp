@@ -11,21 +11,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
+using test::errorOf;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // A source tree "src" with files, a nested folder and a hidden file, an
 // empty destination parent "dst", and an outside folder "outside" that the

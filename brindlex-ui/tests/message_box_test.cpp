@@ -27,14 +27,7 @@ using brindlex::MessageBox;
 using testing::HasSubstr;
 using Buttons = std::vector<MessageBox::Button>;
 
-std::string constructionError(const std::function<void()>& build) {
-    try {
-        build();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 QList<QPushButton*> pushButtons(QWidget* box) { return box->findChildren<QPushButton*>(); }
 
@@ -87,7 +80,7 @@ TEST(MessageBox, RefusesMalformedBoxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(constructionError(c.build), c.message);
+        EXPECT_EQ(errorOf(c.build), c.message);
     }
 }
 

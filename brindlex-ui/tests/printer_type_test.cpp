@@ -9,21 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 using brindlex::Printer;
 using brindlex::SlicerConfiguration;
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 struct Model {
     int type;

@@ -13,6 +13,7 @@
 
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -77,6 +78,15 @@ void whenModalShown(std::function<void(QWidget*)> action) {
         action(modal);
     });
     timer->start();
+}
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 void makeLink(const QString& target, const QString& linkPath) {

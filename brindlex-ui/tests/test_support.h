@@ -19,6 +19,9 @@ void clearLog();
 void writeFile(const QString& path, const QByteArray& content = "x");
 QByteArray readFile(const QString& path);
 
+// The message of the std::runtime_error the action throws, or "(no error)".
+std::string errorOf(const std::function<void()>& action);
+
 // Makes a symbolic link at linkPath pointing to target.
 void makeLink(const QString& target, const QString& linkPath);
 
