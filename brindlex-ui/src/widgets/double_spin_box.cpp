@@ -2,8 +2,6 @@
 
 #include "widgets/spin_box_keys.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QWheelEvent>
 
 class DoubleSpinBox::Private {
@@ -19,7 +17,7 @@ bool DoubleSpinBox::focusOnScroll() const { return d->focusOnScroll; }
 
 void DoubleSpinBox::setFocusOnScroll(bool on) {
     d->focusOnScroll = on;
-    setFocusPolicy(on ? Qt::WheelFocus : Qt::StrongFocus);
+    setFocusPolicy(brindlex::ui::detail::focusPolicyFor(on));
 }
 
 void DoubleSpinBox::wheelEvent(QWheelEvent* event) {
@@ -31,17 +29,10 @@ void DoubleSpinBox::wheelEvent(QWheelEvent* event) {
 }
 
 void DoubleSpinBox::keyPressEvent(QKeyEvent* event) {
-    using namespace brindlex::ui::detail;
-    if (isEnterKey(event->key())) {
-        emit triggered(valueFromText(lineEdit()->text()));
-        QDoubleSpinBox::keyPressEvent(event);
-    } else if (event->key() == Qt::Key_Backspace) {
-        const int lengthBefore = lineEdit()->text().length();
-        QDoubleSpinBox::keyPressEvent(event);
-        stepOverSuffix(lineEdit(), lengthBefore, suffix().length());
-    } else {
-        QDoubleSpinBox::keyPressEvent(event);
-    }
+    brindlex::ui::detail::handleSpinBoxKey(
+        event, lineEdit(), suffix().length(),
+        [&] { emit triggered(valueFromText(lineEdit()->text())); },
+        [&] { QDoubleSpinBox::keyPressEvent(event); });
 }
 
 void DoubleSpinBox::stepBy(int steps) {

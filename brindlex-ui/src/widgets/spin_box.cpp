@@ -2,8 +2,6 @@
 
 #include "widgets/spin_box_keys.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QWheelEvent>
 
 class SpinBox::Private {
@@ -19,7 +17,7 @@ bool SpinBox::focusOnScroll() const { return d->focusOnScroll; }
 
 void SpinBox::setFocusOnScroll(bool on) {
     d->focusOnScroll = on;
-    setFocusPolicy(on ? Qt::WheelFocus : Qt::StrongFocus);
+    setFocusPolicy(brindlex::ui::detail::focusPolicyFor(on));
 }
 
 void SpinBox::wheelEvent(QWheelEvent* event) {
@@ -31,17 +29,10 @@ void SpinBox::wheelEvent(QWheelEvent* event) {
 }
 
 void SpinBox::keyPressEvent(QKeyEvent* event) {
-    using namespace brindlex::ui::detail;
-    if (isEnterKey(event->key())) {
-        emit triggered(valueFromText(lineEdit()->text()));
-        QSpinBox::keyPressEvent(event);
-    } else if (event->key() == Qt::Key_Backspace) {
-        const int lengthBefore = lineEdit()->text().length();
-        QSpinBox::keyPressEvent(event);
-        stepOverSuffix(lineEdit(), lengthBefore, suffix().length());
-    } else {
-        QSpinBox::keyPressEvent(event);
-    }
+    brindlex::ui::detail::handleSpinBoxKey(
+        event, lineEdit(), suffix().length(),
+        [&] { emit triggered(valueFromText(lineEdit()->text())); },
+        [&] { QSpinBox::keyPressEvent(event); });
 }
 
 void SpinBox::stepBy(int steps) {
