@@ -48,26 +48,32 @@ FileDialogs& platformDialogs() {
     return dialogs;
 }
 
+// Runs an open dialog with the default filter preselected; `run` gets the
+// filter string and the selected filter text and returns a path or a list.
+template <class Run>
+FileChooserResult runOpenDialog(const FileFilterList& filters, Run run) {
+    QString selected = filters.defaultFilter.dialogFilter;
+    const auto chosen = run(filters.dialogFilterString, &selected);
+    if (chosen.isEmpty()) return FileChooserResult();
+    return FileChooserResult(chosen, filters.findFilter(selected));
+}
+
 }  // namespace
 
 FileChooserResult chooseOpenPath(QWidget* parent, const QString& title,
                                  const QString& initialDefaultPath, const FileFilterList& filters,
                                  FileDialogs& dialogs) {
-    QString selected = filters.defaultFilter.dialogFilter;
-    const QString path = dialogs.getOpenFileName(parent, title, initialDefaultPath,
-                                                 filters.dialogFilterString, &selected);
-    if (path.isEmpty()) return FileChooserResult();
-    return FileChooserResult(path, filters.findFilter(selected));
+    return runOpenDialog(filters, [&](const QString& filterString, QString* selected) {
+        return dialogs.getOpenFileName(parent, title, initialDefaultPath, filterString, selected);
+    });
 }
 
 FileChooserResult chooseOpenPaths(QWidget* parent, const QString& title,
                                   const QString& initialDefaultPath, const FileFilterList& filters,
                                   FileDialogs& dialogs) {
-    QString selected = filters.defaultFilter.dialogFilter;
-    const QStringList paths = dialogs.getOpenFileNames(parent, title, initialDefaultPath,
-                                                       filters.dialogFilterString, &selected);
-    if (paths.isEmpty()) return FileChooserResult();
-    return FileChooserResult(paths, filters.findFilter(selected));
+    return runOpenDialog(filters, [&](const QString& filterString, QString* selected) {
+        return dialogs.getOpenFileNames(parent, title, initialDefaultPath, filterString, selected);
+    });
 }
 
 FileChooserResult chooseSavePath(QWidget* parent, const QString& title,
