@@ -8,7 +8,7 @@
 namespace message {
 namespace catalog {
 
-struct ButtonSpec {
+struct ButtonRow {
     const char* text;  // null ends the list
     int code;
     bool isDefault;
@@ -18,7 +18,7 @@ struct Entry {
     const char* name;
     const char* title;
     const char* text;
-    ButtonSpec buttons[3];
+    ButtonRow buttons[3];
     QMessageBox::Icon icon;
     const char* settingsKey;  // null: the message cannot be silenced
     // Rich texts end with a link to a page of the maker's web site.

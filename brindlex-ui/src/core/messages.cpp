@@ -15,8 +15,9 @@ QString tr(const char* text) { return QCoreApplication::translate("QObject", tex
 
 QString linkHtml(const catalog::Entry& entry) {
     const QString address = catalog::makerSite() + QLatin1String(entry.linkPath);
-    QString shown = entry.linkText ? tr(entry.linkText) : address;
-    if (!entry.linkText) shown = QUrl(address).toString(QUrl::RemoveScheme).mid(2);
+    // Without a link text the address is shown without its scheme.
+    const QString shown =
+        entry.linkText ? tr(entry.linkText) : QUrl(address).toString(QUrl::RemoveScheme).mid(2);
     return "<a href=\"" + address.toHtmlEscaped() + "\">" + shown.toHtmlEscaped() + "</a>";
 }
 
@@ -30,7 +31,7 @@ Message::Message(const char* name, QWidget* parent, const QStringList& args, QSe
     if (entry.linkPath) text += linkHtml(entry) + tr(entry.afterLink);
 
     std::vector<brindlex::MessageBox::Button> buttons;
-    for (const catalog::ButtonSpec& button : entry.buttons) {
+    for (const catalog::ButtonRow& button : entry.buttons) {
         if (!button.text) break;
         buttons.emplace_back(tr(button.text), button.code,
                              button.isDefault ? brindlex::MessageBox::Button::Default
