@@ -13,11 +13,7 @@ using Vantrell::ViewModel;
 
 namespace {
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
+using viewkit_test::expectNear;
 
 class AzimuthZenithControllerTest : public testing::Test {
 protected:
@@ -202,7 +198,7 @@ TEST_F(AzimuthZenithControllerTest, NavigationSlotsGoToTheirViews) {
         press(c.slot);
         EXPECT_FLOAT_EQ(controller->azimuth(), c.azimuth);
         EXPECT_FLOAT_EQ(controller->zenith(), c.zenith);
-        expectNear(controller->translation(), c.translation);
+        expectNear(controller->translation(), c.translation, 1e-3f);
     }
     EXPECT_FLOAT_EQ(controller->zoom(), 0.25f);  // only home resets the zoom
 
@@ -215,7 +211,7 @@ TEST_F(AzimuthZenithControllerTest, NavigationSlotsGoToTheirViews) {
     EXPECT_FLOAT_EQ(controller->azimuth(), 10.0f);
     EXPECT_FLOAT_EQ(controller->zenith(), -30.0f);
     EXPECT_FLOAT_EQ(controller->zoom(), 0.5f);
-    expectNear(controller->translation(), QVector3D(1, 2, 3));
+    expectNear(controller->translation(), QVector3D(1, 2, 3), 1e-3f);
 }
 
 TEST_F(AzimuthZenithControllerTest, OrthographicViewHasItsOwnHome) {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "test_support.h"
 #include "viewkit/bounding_box.h"
 #include "viewkit/geometry.h"
 
@@ -12,11 +13,7 @@ using Vantrell::BoundingBox;
 
 namespace {
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
+using viewkit_test::expectNear;
 
 BoundingBox box(QVector3D lo, QVector3D hi) {
     BoundingBox b;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <map>
 
+#include "test_support.h"
 #include "viewkit/gl_util.h"
 #include "viewkit/plate_geometry.h"
 #include "viewkit/view_model.h"
@@ -17,11 +18,7 @@ namespace {
 // The build volume the plate tests are drawn for.
 const BoundingBox kBox(QVector3D(-142.5f, -74, 0), QVector3D(142.5f, 74, 150));
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
+using viewkit_test::expectNear;
 
 // Twice the signed area of a polygon in the xy plane: negative when it is
 // wound clockwise seen from above.

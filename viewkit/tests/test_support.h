@@ -1,7 +1,9 @@
 #pragma once
 
 #include <brindlex/log.h>
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QVector3D>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -18,6 +20,14 @@ inline QApplication& app() {
     static char* argv[] = {name, nullptr};
     static QApplication* instance = new QApplication(argc, argv);
     return *instance;
+}
+
+// Each coordinate of `actual` within `tolerance` of `expected`.
+inline void expectNear(const QVector3D& actual, const QVector3D& expected,
+                       float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
 }
 
 // Collects the entries written to the global log while it is installed.
