@@ -20,7 +20,7 @@ constexpr float kFarPlane = 8192.0f;
 
 class ViewModel::Private {
 public:
-    std::unique_ptr<LibZaziv::Transform> model = std::make_unique<LibZaziv::Transform>();
+    LibZaziv::Transform model;
     float zoom = 0.0f;
     float aspect = 1.0f;
     QRect viewport;
@@ -59,7 +59,7 @@ public:
     }
 
     void computeModelView() {
-        modelView = camera * qmat4FromEigen(model->asAffine3f().matrix());
+        modelView = camera * qmat4FromEigen(model.asAffine3f().matrix());
         inverseModelViewValid = false;
     }
 
@@ -116,9 +116,9 @@ ViewModel::ProjectionMode ViewModel::projectionMode() const { return d->mode; }
 double ViewModel::zoom() const { return d->zoom; }
 float ViewModel::aspect() const { return d->aspect; }
 QRect ViewModel::viewport() const { return d->viewport; }
-QVector3D ViewModel::translation() const { return qvecFromEigen(d->model->translation); }
-QQuaternion ViewModel::rotation() const { return qquatFromEigen(d->model->rotation); }
-QVector3D ViewModel::scale() const { return qvecFromEigen(d->model->scale); }
+QVector3D ViewModel::translation() const { return qvecFromEigen(d->model.translation); }
+QQuaternion ViewModel::rotation() const { return qquatFromEigen(d->model.rotation); }
+QVector3D ViewModel::scale() const { return qvecFromEigen(d->model.scale); }
 const QMatrix4x4& ViewModel::modelView() const { return d->modelView; }
 const QMatrix4x4& ViewModel::projection() const { return d->projection; }
 const QVector3D& ViewModel::lookEye() const { return d->eye; }
@@ -140,19 +140,19 @@ void ViewModel::orthoViewToggled() {
 }
 
 void ViewModel::setTranslation(const QVector3D& translation) {
-    d->model->translation = qvecToEigen(translation);
+    d->model.translation = qvecToEigen(translation);
     d->computeModelView();
     emit updated();
 }
 
 void ViewModel::setRotation(const QQuaternion& rotation) {
-    d->model->rotation = qquatToEigen(rotation);
+    d->model.rotation = qquatToEigen(rotation);
     d->computeModelView();
     emit updated();
 }
 
 void ViewModel::setScale(QVector3D scale) {
-    d->model->scale = qvecToEigen(scale);
+    d->model.scale = qvecToEigen(scale);
     d->computeModelView();
     emit updated();
 }
