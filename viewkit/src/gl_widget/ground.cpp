@@ -47,7 +47,9 @@ public:
           logo(QStringLiteral(":/platform_logo.png")),
           machineBox(box),
           shape(shape),
-          flags(flags) {}
+          flags(flags),
+          coarseGrid(plate::coarseGridLines(QColor(26, 26, 26, 128), kCoarseGridSpacing,
+                                            kCoarseGridCount)) {}
 
     QGLWidget* glWidget;
     QImage logo;
@@ -56,6 +58,13 @@ public:
     QPropertyAnimation maxAnimation;
     PlatformShape shape;
     DrawFlags flags;
+
+    // Line lists drawn every frame: the coarse grid never changes, the fine
+    // grid only with the build volume.
+    const std::vector<plate::ShadedLine> coarseGrid;
+    std::vector<plate::Line> fineGrid;
+    BoundingBox fineGridBox;  // the box fineGrid was made for
+    bool fineGridValid = false;
 
     // Anisotropic filtering of the logo, looked up once in the first frame:
     // without the extension the parameter is not set at all.
@@ -98,10 +107,18 @@ public:
         glDrawDiskXY(rx, ry, kDiskSegments);
     }
 
+    const std::vector<plate::Line>& fineGridLines() {
+        if (!fineGridValid || fineGridBox != machineBox) {
+            fineGrid = plate::fineGridLines(machineBox, kFineGridStep);
+            fineGridBox = machineBox;
+            fineGridValid = true;
+        }
+        return fineGrid;
+    }
+
     void drawCoarseGrid() {
         glBegin(GL_LINES);
-        for (const plate::ShadedLine& line : plate::coarseGridLines(
-                 QColor(26, 26, 26, 128), kCoarseGridSpacing, kCoarseGridCount)) {
+        for (const plate::ShadedLine& line : coarseGrid) {
             Vantrell::glColor4f(line.fromColor);
             Vantrell::glVertex3f(line.from);
             Vantrell::glColor4f(line.toColor);
@@ -215,7 +232,7 @@ void Ground::renderGL(const ViewModel& viewModel) {
 
     if (d->has(FineGrid)) {
         ::glColor4f(0.1f, 0.1f, 0.1f, 0.1f);
-        drawLines(plate::fineGridLines(box, kFineGridStep));
+        drawLines(d->fineGridLines());
     }
     if (d->has(CoarseGrid)) d->drawCoarseGrid();
 
