@@ -72,6 +72,10 @@ private:
                                             int minAbbreviationLength);
     static const OptionDescriptor* findShort(const OptionDescriptor usage[], char c);
     static const OptionDescriptor* findDummy(const OptionDescriptor usage[]);
+    // Runs the row's argument check: false when the option is illegal;
+    // otherwise tells whether it keeps its candidate argument (else the
+    // argument is dropped).
+    static bool checkArgument(Option& option, bool printErrors, bool& tookArgument);
 
     int optionsCount_ = 0;
     int nonOptionsCount_ = 0;
@@ -199,6 +203,22 @@ inline const OptionDescriptor* Parser::findDummy(const OptionDescriptor usage[])
     return nullptr;
 }
 
+inline bool Parser::checkArgument(Option& option, bool printErrors, bool& tookArgument) {
+    switch (option.desc->checkArg(option, printErrors)) {
+        case ArgCheckResult::illegal:
+            return false;
+        case ArgCheckResult::ok:
+            tookArgument = true;
+            return true;
+        case ArgCheckResult::none:
+        case ArgCheckResult::ignore:
+            break;
+    }
+    tookArgument = false;
+    option.arg = nullptr;
+    return true;
+}
+
 inline bool Parser::parseArguments(bool gnu, const OptionDescriptor usage[], int argc,
                                    const char** argv, Action& action, bool singleMinusLongNames,
                                    bool printErrors, int minAbbreviationLength) {
@@ -250,20 +270,11 @@ inline bool Parser::parseArguments(bool gnu, const OptionDescriptor usage[], int
                 }
                 const bool attached = *equals == '=';
                 Option option(row, current, attached ? equals + 1 : next);
-                switch (row->checkArg(option, printErrors)) {
-                    case ArgCheckResult::illegal:
-                        return false;
-                    case ArgCheckResult::ok:
-                        consumeNext = !attached && next != nullptr;
-                        break;
-                    case ArgCheckResult::none:
-                    case ArgCheckResult::ignore:
-                        option.arg = nullptr;
-                        break;
-                }
-                if (!action.perform(option)) {
+                bool tookArgument = false;
+                if (!checkArgument(option, printErrors, tookArgument) || !action.perform(option)) {
                     return false;
                 }
+                consumeNext = tookArgument && !attached && next != nullptr;
             }
         } else {
             for (const char* c = current + 1; *c != '\0'; ++c) {
@@ -276,23 +287,13 @@ inline bool Parser::parseArguments(bool gnu, const OptionDescriptor usage[], int
                 }
                 const bool lastInCluster = c[1] == '\0';
                 Option option(row, c, lastInCluster ? next : c + 1);
-                bool stopCluster = false;
-                switch (row->checkArg(option, printErrors)) {
-                    case ArgCheckResult::illegal:
-                        return false;
-                    case ArgCheckResult::ok:
-                        consumeNext = lastInCluster && next != nullptr;
-                        stopCluster = true;
-                        break;
-                    case ArgCheckResult::none:
-                    case ArgCheckResult::ignore:
-                        option.arg = nullptr;
-                        break;
-                }
-                if (!action.perform(option)) {
+                bool tookArgument = false;
+                if (!checkArgument(option, printErrors, tookArgument) || !action.perform(option)) {
                     return false;
                 }
-                if (stopCluster) {
+                if (tookArgument) {
+                    // The argument is the rest of the cluster or the next one.
+                    consumeNext = lastInCluster && next != nullptr;
                     break;
                 }
             }
