@@ -113,11 +113,10 @@ int requireOne(const option::Parser& parse, const char* name, std::string& value
 }  // namespace
 
 int run(int argc, char** argv) {
+    // Without the program name.
     if (argc > 0) {
         --argc;
-        if (argc > 0) {
-            ++argv;
-        }
+        ++argv;
     }
     option::Stats stats(false, kOptions, argc, argv);
     std::unique_ptr<option::Option[]> options(new option::Option[stats.resultSize]);

@@ -191,16 +191,16 @@ protected:
         writeFile(name, s.str());
     }
 
-    struct Part {
+    struct Placed {
         std::string stl;
         std::string construction;
         float shiftX;
     };
 
     // A thing archive of STL files written before, each moved along x.
-    void writeThing(const std::string& name, const std::vector<Part>& parts) {
+    void writeThing(const std::string& name, const std::vector<Placed>& placed) {
         LibZaziv::Zaziv thing;
-        for (const Part& p : parts) {
+        for (const Placed& p : placed) {
             const LibZaziv::Transform shift(Eigen::Vector3f(p.shiftX, 0, 0),
                                             Eigen::Quaternionf::Identity(),
                                             Eigen::Vector3f(1, 1, 1));
