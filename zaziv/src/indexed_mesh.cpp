@@ -59,7 +59,6 @@ public:
             } while (h != first);
         }
 
-        prepareAttributes(dst);
         dst.resize(vertices_.size(), edges_.size(), faces.size());
         const bool vertexNormals = dst.has_vertex_normals();
         const bool vertexColors = dst.has_vertex_colors();
@@ -125,14 +124,14 @@ public:
         for (uint32_t v : vertices_) vertexMap_[v] = kNone;
     }
 
-private:
-    void prepareAttributes(IndexedMesh& dst) {
+    void prepareAttributes(IndexedMesh& dst) const {
         if (src_.has_face_normals()) dst.request_face_normals();
         if (src_.has_vertex_normals()) dst.request_vertex_normals();
         if (src_.has_vertex_colors()) dst.request_vertex_colors();
         if (src_.has_face_colors()) dst.request_face_colors();
     }
 
+private:
     VertexHandle mapVertex(VertexHandle v) const { return VertexHandle(int(vertexMap_[v.idx()])); }
 
     HalfedgeHandle mapHalfedge(HalfedgeHandle h) const {
@@ -328,11 +327,15 @@ void IndexedMesh::separateIntoConnectedComponents(std::vector<IndexedMesh>& out)
 
     {
         PartCopier copier(*this);
+        IndexedMesh prototype;
+        copier.prepareAttributes(prototype);
         std::vector<uint32_t> faceList;
         out.reserve(out.size() + parts);
         for (uint32_t p = 0; p < parts; ++p) {
             faceList.assign(ordered.begin() + offsets[p], ordered.begin() + offsets[p + 1]);
-            out.emplace_back();
+            // Copying a prepared empty mesh is cheaper than setting up the
+            // attributes of every part anew.
+            out.push_back(prototype);
             copier.copy(faceList, p, out.back());
         }
     }
