@@ -93,13 +93,6 @@ const std::vector<std::pair<std::string, std::string>>& firmwareVersions() {
     return versions;
 }
 
-const std::vector<std::string>& uploadableMachines() {
-    static const std::vector<std::string> machines = {"corvela_single", "corvela_dual",
-                                                      "corvela_2",      "corvela_2x",
-                                                      "quintor_single", "quintor_dual"};
-    return machines;
-}
-
 }  // namespace
 
 ServiceModel::~ServiceModel() {
@@ -109,6 +102,21 @@ ServiceModel::~ServiceModel() {
             [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
             8, FTW_DEPTH | FTW_PHYS);
     }
+}
+
+std::vector<std::string> ServiceModel::uploadableMachines() const {
+    // The firmware catalogue knows the machines by their "machineNames".
+    std::vector<std::string> names;
+    for (const auto& printer : printers_) {
+        for (const auto& name : printer["machineNames"]) {
+            if (name.isString()) {
+                names.push_back(name.asString());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 std::string ServiceModel::firmwareFolder() {
@@ -248,10 +256,11 @@ void ServiceModel::addMachineMethods() {
     };
     methods_["write_eeprom"] = [eepromOf](const Json::Value& p, Clock::time_point) {
         const Json::Value& map = member(p, kEepromMap, "write_eeprom");
-        if (!map.isObject() || !map["eeprom_map"].isObject()) {
-            invalidParams("write_eeprom", "the map must be an object holding \"eeprom_map\"");
+        if (!map.isObject()) {
+            invalidParams("write_eeprom", "\"eeprom_map\" must be an object");
         }
-        eepromOf("write_eeprom", p) = map;
+        Json::Value& stored = eepromOf("write_eeprom", p);
+        stored["eeprom_map"] = map;
         return Json::Value();
     };
     methods_["reset_eeprom_completely"] = [this, eepromOf](const Json::Value& p,
@@ -261,17 +270,17 @@ void ServiceModel::addMachineMethods() {
     };
 
     // Firmware.
-    methods_["getuploadablemachines"] = [](const Json::Value&, Clock::time_point) {
+    methods_["getuploadablemachines"] = [this](const Json::Value&, Clock::time_point) {
         Json::Value result(Json::arrayValue);
         for (const auto& machine : uploadableMachines()) {
             result.append(machine);
         }
         return result;
     };
-    auto requireUploadable = [](const std::string& method, const Json::Value& p) {
+    auto requireUploadable = [this](const std::string& method, const Json::Value& p) {
         const std::string machine = text(p, kMachineName, method);
         integer(p, kProductId, method);
-        const auto& all = uploadableMachines();
+        const auto all = uploadableMachines();
         if (std::find(all.begin(), all.end(), machine) == all.end()) {
             throw ServiceFault(kServiceError, "UnknownMachineError",
                                "no firmware for machines of type " + machine);

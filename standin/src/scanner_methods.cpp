@@ -40,6 +40,37 @@ int integer(const Json::Value& params, const char* key, const std::string& metho
     return value.asInt();
 }
 
+// A handle of a point cloud or mesh: an integer; the client sends null for
+// none, which the service refuses.
+int handle(const Json::Value& params, const char* key, const std::string& method,
+           const char* errorName) {
+    const Json::Value& value = member(params, key, method);
+    if (value.isNull()) {
+        throw ServiceFault(
+            kServiceError, errorName,
+            method + ": \"" + key + "\" names no " +
+                (std::string(errorName).find("Mesh") != std::string::npos ? "mesh"
+                                                                          : "point cloud"));
+    }
+    if (!value.isInt()) {
+        invalidParams(method, std::string("\"") + key + "\" must be an integer or null");
+    }
+    return value.asInt();
+}
+
+int meshId(const Json::Value& params, const char* key, const std::string& method) {
+    return handle(params, key, method, "InvalidMeshIdError");
+}
+
+int cloudId(const Json::Value& params, const char* key, const std::string& method) {
+    return handle(params, key, method, "InvalidPointCloudIdError");
+}
+
+bool isPoint(const Json::Value& value) {
+    return value.isArray() && value.size() == 3 && value[0].isNumeric() && value[1].isNumeric() &&
+           value[2].isNumeric();
+}
+
 std::string absolutePath(const Json::Value& params, const char* key, const std::string& method) {
     const std::string path = text(params, key, method);
     if (path.empty() || path[0] != '/') {
@@ -72,24 +103,42 @@ void ServiceModel::addScannerMethods() {
             return Json::Value();
         };
     }
-    for (const char* method :
-         {"mesh_copy", "mesh_cut_plane", "mesh_load", "mesh_place_on_platform", "mesh_destroy"}) {
+    for (const char* method : {"mesh_load", "mesh_place_on_platform", "mesh_destroy"}) {
         methods_[method] = [method](const Json::Value& p, Clock::time_point) {
-            integer(p, kMeshId, method);
+            meshId(p, kMeshId, method);
             return Json::Value();
         };
     }
+    methods_["mesh_copy"] = [](const Json::Value& p, Clock::time_point) {
+        meshId(p, kMeshId, "mesh_copy");
+        meshId(p, kDestinationMeshId, "mesh_copy");
+        return Json::Value();
+    };
+    methods_["mesh_cut_plane"] = [](const Json::Value& p, Clock::time_point) {
+        meshId(p, kMeshId, "mesh_cut_plane");
+        const Json::Value& plane = member(p, kPlane, "mesh_cut_plane");
+        if (!plane.isObject() || !isPoint(plane["point"]) || !isPoint(plane["normal"])) {
+            invalidParams("mesh_cut_plane",
+                          "\"plane\" must be {\"point\": [x, y, z], \"normal\": [x, y, z]}");
+        }
+        return Json::Value();
+    };
     for (const char* method :
          {"point_cloud_coarse_alignment", "point_cloud_crop", "point_cloud_destroy",
-          "point_cloud_fine_alignment", "point_cloud_load_from_id", "point_cloud_process"}) {
+          "point_cloud_fine_alignment", "point_cloud_process"}) {
         methods_[method] = [method](const Json::Value& p, Clock::time_point) {
-            integer(p, kPointCloudId, method);
+            cloudId(p, kPointCloudId, method);
             return Json::Value();
         };
     }
+    methods_["point_cloud_load_from_id"] = [](const Json::Value& p, Clock::time_point) {
+        cloudId(p, kPointCloudId, "point_cloud_load_from_id");
+        cloudId(p, kDestinationPointCloudId, "point_cloud_load_from_id");
+        return Json::Value();
+    };
     methods_["mesh_reconstruct_point_cloud"] = [](const Json::Value& p, Clock::time_point) {
-        integer(p, kMeshId, "mesh_reconstruct_point_cloud");
-        integer(p, kPointCloudId, "mesh_reconstruct_point_cloud");
+        meshId(p, kMeshId, "mesh_reconstruct_point_cloud");
+        cloudId(p, kPointCloudId, "mesh_reconstruct_point_cloud");
         return Json::Value();
     };
 
@@ -120,12 +169,12 @@ void ServiceModel::addScannerMethods() {
         return Json::Value();
     };
     methods_["mesh_save"] = [](const Json::Value& p, Clock::time_point) {
-        integer(p, kMeshId, "mesh_save");
+        meshId(p, kMeshId, "mesh_save");
         writeOutput("mesh_save", absolutePath(p, kOutputPath, "mesh_save"), sampleStl());
         return Json::Value();
     };
     methods_["point_cloud_save"] = [](const Json::Value& p, Clock::time_point) {
-        integer(p, kPointCloudId, "point_cloud_save");
+        cloudId(p, kPointCloudId, "point_cloud_save");
         writeOutput("point_cloud_save", absolutePath(p, kOutputPath, "point_cloud_save"),
                     samplePointCloud());
         return Json::Value();
@@ -163,7 +212,7 @@ void ServiceModel::addScannerMethods() {
     // Jobs.
     methods_["scan"] = [this](const Json::Value& p, Clock::time_point now) {
         const std::string machine = text(p, kMachineName, "scan");
-        integer(p, kPointCloudId, "scan");
+        cloudId(p, kPointCloudId, "scan");
         const int laser = integer(p, kLaser, "scan");
         JobPlan plan;
         plan.withPoints = true;

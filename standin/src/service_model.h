@@ -99,6 +99,7 @@ private:
     Json::Value* requireAttached(const std::string& name);
     void disconnectPrinter(Json::Value& printer);
     std::string firmwareFolder();
+    std::vector<std::string> uploadableMachines() const;
     void stepJob(JobEntry& job, Clock::time_point now);
     void concludeJob(JobEntry& job, const std::string& conclusion, const std::string& failure);
     void setPrinterState(Json::Value& printer, const std::string& state);

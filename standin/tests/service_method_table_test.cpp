@@ -99,7 +99,9 @@ Json::Value full(const std::string& method,
         {"version", "7.5"},
         {"laser", 3},
         {"input_paths", Json::Value(Json::arrayValue)},
-        {"laser_input_paths", Json::Value(Json::arrayValue)},
+        {"background_paths", Json::Value(Json::arrayValue)},
+        {"laser_paths", Json::Value(Json::arrayValue)},
+        {"plane", parseJson(R"({"point": [0, 0, 5], "normal": [0, 0, 1]})")},
         {"archive_path", ""},
         {"config", parseJson(R"({"version": 2})")},
     };
@@ -133,8 +135,11 @@ TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
          full("jog",
               {{kMachineName, bench}, {kAxis, 1}, {kAmount, -2000}, {kFeedrate, 1000000000}}),
          isJob},
-        {"getuploadablemachines", full("getuploadablemachines", {}),
-         [](const Json::Value& r) { return r.isArray() && r.size() == 6 && r[0].isString(); }},
+        {"getuploadablemachines", full("getuploadablemachines"),
+         [](const Json::Value& r) {
+             // The machines' "machineNames": the bench machine and the profile.
+             return r == parseJson(R"(["corvela_2", "corvela_2x"])");
+         }},
         {"getmachineversions",
          full("getmachineversions", {{kMachineName, "corvela_2x"}, {kProductId, 2}}),
          [](const Json::Value& r) {
@@ -228,8 +233,10 @@ TEST_F(StandinMethodTable, MissingOrMistypedParamsAreNamed) {
          kToolhead},
         {"mesh_save", full("mesh_save", {{kOutputPath, "relative.stl"}}), kOutputPath},
         {"scan", full("scan", {{kLaser, 7}}), "laser"},
-        {"write_eeprom", full("write_eeprom", {{kEepromMap, parseJson(R"({"x": 1})")}}),
-         "eeprom_map"},
+        {"write_eeprom", full("write_eeprom", {{kEepromMap, 5}}), "eeprom_map"},
+        {"mesh_cut_plane", full("mesh_cut_plane", {{kPlane, parseJson(R"({"point": [0, 0]})")}}),
+         "plane"},
+        {"mesh_copy", full("mesh_copy", {{kDestinationMeshId, "2"}}), "destination_mesh_id"},
         {"home", parseJson("[]"), "params must be an object"},
     };
     for (const auto& c : cases) {
@@ -238,6 +245,25 @@ TEST_F(StandinMethodTable, MissingOrMistypedParamsAreNamed) {
         EXPECT_EQ(reply["error"]["data"]["name"].asString(), "InvalidParamsError");
         EXPECT_NE(reply["error"]["message"].asString().find(c.key), std::string::npos)
             << c.method << ": " << reply["error"]["message"].asString();
+    }
+}
+
+TEST_F(StandinMethodTable, HandlesOfNothingAreRefused) {
+    struct Case {
+        const char* method;
+        const char* key;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"mesh_save", kMeshId, "InvalidMeshIdError"},
+          Case{"mesh_copy", kDestinationMeshId, "InvalidMeshIdError"},
+          Case{"mesh_reconstruct_point_cloud", kPointCloudId, "InvalidPointCloudIdError"},
+          Case{"scan", kPointCloudId, "InvalidPointCloudIdError"},
+          Case{"point_cloud_load_from_id", kDestinationPointCloudId, "InvalidPointCloudIdError"}}) {
+        Json::Value p = full(c.method, {{kOutputPath, file("never")}});
+        p[c.key] = Json::Value();
+        const Json::Value reply = client->reply(client->request(c.method, p));
+        EXPECT_EQ(reply["error"]["data"]["name"].asString(), c.error) << c.method;
     }
 }
 
@@ -340,7 +366,7 @@ TEST_F(StandinMethodTable, OnboardPreferencesRoundTrip) {
     const Json::Value factory = map;
     map["eeprom_map"]["buzz_volume"]["value"][0] = 0.25;
     Json::Value write = p;
-    write[kEepromMap] = map;
+    write[kEepromMap] = map["eeprom_map"];  // the inner map
     EXPECT_TRUE(client->call("write_eeprom", write).isNull());
     EXPECT_EQ(client->call("read_eeprom", p), map);
     EXPECT_TRUE(client->call("reset_eeprom_completely", p).isNull());

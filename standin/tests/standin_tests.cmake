@@ -10,7 +10,8 @@ suite_add_test(standin_tests LABEL standin
   LIBS brindlex_standin_core)
 if(TARGET standin_tests)
   add_dependencies(standin_tests brindlex-standin)
-  target_include_directories(standin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)
+  target_include_directories(standin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src
+    ${CMAKE_SOURCE_DIR}/brindlex/include)
   # Where the program is, for when SUITE_BIN_DIR does not reach the test.
   target_compile_definitions(standin_tests PRIVATE
     STANDIN_PROGRAM_PATH="$<TARGET_FILE:brindlex-standin>")
