@@ -26,3 +26,10 @@ if(TARGET brindlex_standin_core)
             ${_bui_service_tests}/machine_list_test.cpp
     LIBS brindlex-ui brindlex_standin_core Qt5::Test)
 endif()
+if(TARGET brindlex_standin_core)
+  suite_add_test(brindlex-ui-method-tests LABEL brindlex-ui
+    SOURCES ${_bui_service_tests}/test_support.cpp
+            ${_bui_service_tests}/service_fixture.cpp
+            ${_bui_service_tests}/method_wrappers_test.cpp
+    LIBS brindlex-ui brindlex_standin_core Qt5::Test)
+endif()

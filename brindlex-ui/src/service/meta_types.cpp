@@ -1,5 +1,7 @@
 #include "service/meta_types.h"
 
+#include "brindlex-ui/methods/get_machine_versions.h"
+#include "brindlex-ui/methods/get_uploadable_machines.h"
 #include "brindlex-ui/service/brindlex_qt.h"
 
 #include <mutex>
@@ -14,6 +16,11 @@ void registerServiceMetaTypes() {
         qRegisterMetaType<Job::ID>("brindlex::Job::ID");
         qRegisterMetaType<std::string>("std::string");
         qRegisterMetaType<MachineName>("brindlex::MachineName");
+        qRegisterMetaType<velmarine::MeshID>("brindlex::velmarine::MeshID");
+        qRegisterMetaType<velmarine::PointCloudID>("brindlex::velmarine::PointCloudID");
+        qRegisterMetaType<methods::qt::FirmwareVersionSet>(
+            "brindlex::methods::qt::FirmwareVersionSet");
+        qRegisterMetaType<methods::qt::NameSet>("brindlex::methods::qt::NameSet");
     });
 }
 

@@ -4,6 +4,7 @@
 #include <brindlex/job.h>
 #include <brindlex/machine_name.h>
 #include <brindlex/printer.h>
+#include <brindlex/velmarine/ids.h>
 
 #include <QMetaType>
 #include <QObject>
@@ -61,3 +62,5 @@ protected:
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(brindlex::MachineName)
+Q_DECLARE_METATYPE(brindlex::velmarine::MeshID)
+Q_DECLARE_METATYPE(brindlex::velmarine::PointCloudID)
