@@ -120,16 +120,18 @@ BENCHMARK(BM_BareAssimpRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 // finished mesh keeps.
 void BM_ImportRatio(benchmark::State& state) {
     const Inputs& in = inputs();
-    double bare = 0, whole = 0, memory = 0;
+    double bare = 0, whole = 0, memory = 0, bareTotal = 0, wholeTotal = 0;
     size_t finalBytes = 0, peakBytes = 0;
     for (auto _ : state) {
         bare = bareRead(in.sphereFile);
+        bareTotal += bare;
         const size_t baseline = heapInUse.load();
         heapPeak.store(baseline);
         const Clock::time_point start = Clock::now();
         std::shared_ptr<LibZaziv::Mesh> mesh =
             LibZaziv::Mesh::fromFileName(in.sphereFile, "sphere");
         whole = seconds(start);
+        wholeTotal += whole;
         finalBytes = heapInUse.load() - baseline;
         peakBytes = heapPeak.load() - baseline;
         memory = double(peakBytes) / double(finalBytes);
@@ -139,9 +141,11 @@ void BM_ImportRatio(benchmark::State& state) {
         }
         state.SetIterationTime(whole);
     }
-    state.counters["bare_s"] = bare;
-    state.counters["import_s"] = whole;
-    state.counters["time_ratio"] = whole / bare;
+    // Means over the iterations; each iteration times both sides back to back.
+    const double iterations = double(state.iterations());
+    state.counters["bare_s"] = bareTotal / iterations;
+    state.counters["import_s"] = wholeTotal / iterations;
+    state.counters["time_ratio"] = wholeTotal / bareTotal;
     state.counters["final_MiB"] = double(finalBytes) / (1 << 20);
     state.counters["peak_MiB"] = double(peakBytes) / (1 << 20);
     state.counters["memory_ratio"] = memory;
