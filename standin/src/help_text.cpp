@@ -85,7 +85,8 @@ Scenario file (every member optional; left out = default):
     build_volume [x, y, z], printerType, port_name, firmware_version (705 =
     7.5), temperature {"tools": {"0": t, "1": t}, "heated_platforms": [t]},
     toolhead_target_temperature [t, ...]. Members given are sent unchanged.
-  port: {"name" (required), "label", "iserial", "vid", "pid",
+  port: {"name" (required), "label", "iserial", "vid", "pid" (default: the
+    whitelisted USB ids of the Corvela 2),
     "driver_profiles": {"NAME": ["profile", ...]}, "printer": printer}
     "printer" is the machine that "connect" on this port attaches (default:
     a one-extruder machine named "Printer on NAME").

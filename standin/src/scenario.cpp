@@ -2,6 +2,8 @@
 
 #include "wire.h"
 
+#include <brindlex/connection_whitelist.h>
+
 #include <json/reader.h>
 
 #include <fstream>
@@ -12,9 +14,10 @@ namespace standin {
 
 namespace {
 
-// USB ids of the suite's printer models as the default ports report them.
-constexpr int kDefaultVendorId = 0x7E57;
-constexpr int kDefaultProductId = 0x0002;
+// The USB identities of the suite's printer models, from the connection
+// whitelist shared with the client: ports default to the Corvela 2.
+constexpr brindlex::UsbId kCorvela2 = brindlex::kConnectionWhitelist[2];
+constexpr brindlex::UsbId kCorvela2X = brindlex::kConnectionWhitelist[3];
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     throw std::invalid_argument("scenario: " + where + ": " + what);
@@ -152,8 +155,8 @@ Json::Value Scenario::completePort(const Json::Value& port, const std::string& w
     requireType(p, "iserial", Json::stringValue, where, "a string");
     setDefault(p, "label", "3D printer");
     setDefault(p, "iserial", "");
-    setDefault(p, "vid", kDefaultVendorId);
-    setDefault(p, "pid", kDefaultProductId);
+    setDefault(p, "vid", kCorvela2.vendorId);
+    setDefault(p, "pid", kCorvela2.productId);
     setDefault(p, "driver_profiles", Json::Value(Json::objectValue));
     if (p.isMember("printer")) {
         Json::Value printer = p["printer"];
@@ -216,7 +219,8 @@ Scenario Scenario::defaults() {
     benchPort["name"] = "COM3";
     benchPort["label"] = "The Corvela 2X";
     benchPort["iserial"] = "BENCH0001";
-    benchPort["pid"] = kDefaultProductId + 2;
+    benchPort["vid"] = kCorvela2X.vendorId;
+    benchPort["pid"] = kCorvela2X.productId;
     scenario.ports.append(completePort(benchPort, "ports[0]"));
 
     Json::Value spare(Json::objectValue);

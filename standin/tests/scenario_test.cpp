@@ -4,7 +4,12 @@
 #include <standin/listen_address.h>
 #include <standin/scenario.h>
 
+#include <brindlex/connection_whitelist.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cstdio>
 #include <fstream>
@@ -62,6 +67,11 @@ TEST(Scenario, DefaultsHoldOneAttachedDualMachineOneProfileAndWhitelistedPorts) 
         for (const char* member : {"name", "label", "iserial", "vid", "pid", "driver_profiles"}) {
             EXPECT_TRUE(port.isMember(member)) << member;
         }
+        // Every default port may be connected at once.
+        const auto& list = brindlex::kConnectionWhitelist;
+        EXPECT_TRUE(std::any_of(std::begin(list), std::end(list), [&](const brindlex::UsbId& id) {
+            return id.vendorId == port["vid"].asInt() && id.productId == port["pid"].asInt();
+        })) << port["name"].asString();
     }
 }
 
