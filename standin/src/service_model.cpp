@@ -184,7 +184,10 @@ Json::Value* ServiceModel::printerOnPort(const std::string& portName) {
 
 bool ServiceModel::printerHasActiveJob(const std::string& name) const {
     for (const auto& [id, job] : jobs_) {
-        if (isActive(job.record) && job.record["machine_name"].isString() &&
+        // Only prints and moves occupy the machine; exports and slices do not.
+        const std::string type = job.record["type"].isString() ? job.record["type"].asString() : "";
+        const bool occupies = type == "PRINT_JOB" || type == "JOG_JOB";
+        if (occupies && isActive(job.record) && job.record["machine_name"].isString() &&
             job.record["machine_name"].asString() == name) {
             return true;
         }

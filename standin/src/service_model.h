@@ -84,6 +84,7 @@ private:
 
     Json::Value* attachedPrinter(const std::string& name);
     Json::Value* printerOnPort(const std::string& portName);
+    // A print or jog of this machine is running (exports do not occupy it).
     bool printerHasActiveJob(const std::string& name) const;
     // Starts a job of the given type on a printer (or on none when printer
     // is null) and returns its id.

@@ -308,6 +308,18 @@ TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
     EXPECT_EQ(wrongType["error"]["code"].asInt(), -32602);
 }
 
+TEST(StandinMethodTableScenario, ExportsDoNotOccupyTheMachine) {
+    Server server(Scenario::fromJson(parseJson(R"({"settings": {"job_step_ms": 60000}})")));
+    server.start("tcp:127.0.0.1:0");
+    RawClient client(server.port());
+    const std::string output = ::testing::TempDir() + "standin_never_written.gcode";
+    client.call("slice", full("slice", {{kOutputFile, output}}));
+    EXPECT_TRUE(client.call("print", full("print"))["id"].isInt());
+    // The print does: a second one waits.
+    const Json::Value busy = client.reply(client.request("jog", full("jog")));
+    EXPECT_EQ(busy["error"]["data"]["name"].asString(), "PrinterThreadNotIdleError");
+}
+
 TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
     struct Case {
         const char* method;
