@@ -54,8 +54,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -684,6 +688,168 @@ TEST_F(ServiceCallsTest, LookUps) {
     EXPECT_THROW(client.jobFromID(987654), std::exception);
     EXPECT_THROW(Address::parse("pipe:x"), std::invalid_argument);
     EXPECT_EQ(Address::parse("tcp:localhost:9999")->toString(), "tcp:localhost:9999");
+}
+
+// The same calls answered by the stand-in's simulation rather than canned
+// results: the client and the service agree on params and result forms.
+class SimulatedServiceTest : public ::testing::Test {
+protected:
+    static standin::Scenario fastScenario() {
+        standin::Scenario scenario = standin::Scenario::defaults();
+        scenario.settings.jobStepMs = 10;
+        scenario.settings.jobProgressStep = 50;
+        scenario.settings.temperatureStepMs = 60000;
+        return scenario;
+    }
+
+    void SetUp() override {
+        Brindlex::initialize();
+        server.start("tcp:127.0.0.1:0");
+        client.addJobConcludedCallback([this](int id) {
+            std::lock_guard<std::mutex> lock(mutex);
+            concluded.insert(id);
+            changed.notify_all();
+        });
+        client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+        char pattern[] = "/tmp/brindlex-calls-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override {
+        client.shutdown();
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    bool waitConcluded(int id) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10),
+                                [&] { return concluded.count(id) > 0; });
+    }
+
+    Printer* attachedPrinter() {
+        for (Printer* p : client.printers()) {
+            if (p->isConnected()) return p;
+        }
+        return nullptr;
+    }
+
+    standin::Server server{fastScenario()};
+    Brindlex client;
+    std::string folder;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<int> concluded;
+};
+
+TEST_F(SimulatedServiceTest, JobsWriteTheirOutputWhenTheyEnd) {
+    Printer* printer = attachedPrinter();
+    ASSERT_NE(printer, nullptr);
+    std::ofstream(folder + "/cube.zaziv") << "archive";
+    const std::vector<std::string> materials{"pla"};
+
+    const std::string gcode = folder + "/cube.gcode";
+    const Job::ID slice = client.slice(printer->key(), folder + "/cube.zaziv", gcode,
+                                       SlicerConfiguration(), materials, true);
+    const std::string x3g = folder + "/cube.x3g";
+    const Job::ID toFile = client.printToFile(printer->key(), folder + "/cube.zaziv", x3g,
+                                              SlicerConfiguration(), materials, true, "x3g");
+    const Job::ID jog = client.jog(printer->key(), 0, 2000, 1000000000);
+    for (Job::ID id : {slice, toFile, jog}) {
+        ASSERT_TRUE(waitConcluded(id)) << id;
+        EXPECT_EQ(client.jobFromID(id).conclusion(), ENDED) << id;
+    }
+    EXPECT_EQ(client.jobFromID(slice).type(), Job::SLICE_JOB);
+    EXPECT_EQ(client.jobFromID(toFile).type(), Job::PRINT_TO_FILE_JOB);
+    EXPECT_EQ(client.jobFromID(jog).type(), Job::JOG_JOB);
+    EXPECT_TRUE(std::ifstream(gcode).good());
+    EXPECT_TRUE(std::ifstream(x3g).good());
+}
+
+TEST_F(SimulatedServiceTest, MachineCallsRoundTrip) {
+    Printer* printer = attachedPrinter();
+    ASSERT_NE(printer, nullptr);
+
+    client.home(printer->key());
+    client.setToolheadTemperature(printer->key(), 0, 210);
+
+    // Onboard preferences: read, change one value, write, read back.
+    EepromMap map = client.readEeprom(printer);
+    ASSERT_TRUE(map.getEepromMap()["eeprom_map"].isObject());
+    const std::vector<std::string> names = map.getEepromMap()["eeprom_map"].getMemberNames();
+    std::string intPath;
+    for (const std::string& name : names) {
+        try {
+            map.getInt(name);
+            intPath = name;
+            break;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    ASSERT_FALSE(intPath.empty());
+    std::vector<int> values = *map.getInt(intPath);
+    values[0] = (values[0] + 1) % 100;
+    map.setInt(intPath, values);
+    client.writeEeprom(printer, map);
+    EXPECT_EQ(*client.readEeprom(printer).getInt(intPath), values);
+    client.resetEepromCompletely(printer->key());
+
+    // Firmware: the machine identifier comes from the uploadable list, the
+    // product id from the printer's port.
+    const Json::Value uploadable = client.getUploadableMachines();
+    std::string machine;
+    for (const Json::Value& id : uploadable) {
+        for (const std::string& name : printer->machineNames()) {
+            if (id.isString() && id.asString() == name && machine.empty()) machine = name;
+        }
+    }
+    ASSERT_FALSE(machine.empty()) << uploadable.toStyledString();
+    const int productId = client.portFromName(printer->portName()).pid;
+    const std::set<FirmwareVersion> versions = client.getMachineVersions(machine, productId);
+    ASSERT_FALSE(versions.empty());
+    for (const FirmwareVersion& v : versions) EXPECT_TRUE(v.valid()) << v.str();
+    const std::string path = client.downloadFirmware(machine, productId, *versions.rbegin());
+    EXPECT_TRUE(std::ifstream(path).good()) << path;
+    client.uploadFirmware(printer->key(), path);
+
+    // Slicer profile versions.
+    Json::Value old(Json::objectValue);
+    old["version"] = 1;
+    EXPECT_EQ(client.tessaloomConfigVersionCheck(old), 0);
+    const Json::Value upgraded = client.upgradeTessaloomConfig(old);
+    EXPECT_EQ(client.tessaloomConfigVersionCheck(upgraded), 1);
+
+    // A refusal names the service's error.
+    server.refuse("home", "PrinterThreadNotIdleError", "busy");
+    try {
+        client.home(printer->key());
+        FAIL() << "refused home succeeded";
+    } catch (const JsonRpcException& e) {
+        EXPECT_EQ(e.data()["exception"]["name"].asString(), "PrinterThreadNotIdleError");
+    }
+}
+
+TEST_F(SimulatedServiceTest, ScannerObjectsGetNewIds) {
+    Recorder<methods::point_cloud_create> first;
+    Recorder<methods::point_cloud_create> second;
+    Recorder<methods::mesh_create> mesh;
+    first.invoke(client.jsonRpc());
+    second.invoke(client.jsonRpc());
+    mesh.invoke(client.jsonRpc());
+    const Reply a = first.wait();
+    const Reply b = second.wait();
+    const Reply c = mesh.wait();
+    ASSERT_TRUE(a.success && b.success && c.success);
+    ASSERT_TRUE(a.value.isInt() && b.value.isInt() && c.value.isInt());
+    EXPECT_NE(a.value.asInt(), b.value.asInt());
+
+    Recorder<methods::point_cloud_destroy> destroy;
+    destroy.invoke(client.jsonRpc(), vm::PointCloudID(a.value.asInt()));
+    EXPECT_TRUE(destroy.wait().success);
+    // An invalid handle is refused by the service.
+    destroy.invoke(client.jsonRpc(), vm::PointCloudID());
+    EXPECT_FALSE(destroy.wait().success);
 }
 
 }  // namespace
