@@ -55,7 +55,12 @@ Error replies:
   Codes: -32700 parse error, -32600 invalid request, -32601 method not found
   (MethodNotFoundError), -32602 invalid params (InvalidParamsError), -32000
   refusals of the service: UnknownPortError, UnknownMachineError,
-  PrintQueuedException (machine busy), UnknownJobError, JobNotRunningError.
+  PrintQueuedException (machine busy printing), PrinterThreadNotIdleError
+  (jog, firmware or onboard preferences while busy), UnknownJobError,
+  JobNotRunningError, MissingEepromMapError, UnknownFirmwareVersionError,
+  FirmwareFileNotFoundError, OutputFolderMissingError, FileWriteError,
+  ConfigTooNewError, InvalidMeshIdError and InvalidPointCloudIdError (a null
+  handle).
 
 Scenario file (every member optional; left out = default):
   {
@@ -75,7 +80,9 @@ Scenario file (every member optional; left out = default):
                                    connection whitelist; "connect" on COM4
                                    attaches "Spare Corvela 2"
     "jobs": [ job, ... ],          default: none; jobs not STOPPED advance
-    "answers": { "METHOD": answer, ... }
+    "answers": { "METHOD": answer, ... },
+    "eeprom_map": {"eeprom_map": {...}}  the onboard preferences every
+                                   machine starts with (null: none)
   }
   printer: the service's printer object. "canPrint" (default true) false
     makes a machine profile (archetype), keyed by "profile_name"; an attached

@@ -398,6 +398,11 @@ void Server::Private::listen() {
 void Server::Private::accept() {
     const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // Out of descriptors: give the open connections time to end
+            // instead of spinning on the pending one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return;
     }
     if (address.kind == ListenAddress::Kind::Tcp) {
