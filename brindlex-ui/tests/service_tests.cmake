@@ -3,7 +3,7 @@
 # layer) through its source folder, and run the stand-in program.
 set(_bui_service_tests ${CMAKE_CURRENT_LIST_DIR})
 suite_add_test(brindlex-ui-service-control-tests LABEL brindlex-ui
-  SOURCES ${_bui_service_tests}/test_support.cpp
+  SOURCES ${_bui_service_tests}/threaded_test_support.cpp
           ${_bui_service_tests}/service_control_test.cpp
   LIBS brindlex-ui Qt5::Test)
 if(TARGET brindlex-ui-service-control-tests)
@@ -14,21 +14,22 @@ if(TARGET brindlex-ui-service-control-tests)
   endif()
 endif()
 suite_add_test(brindlex-ui-machine-list-tests LABEL brindlex-ui
-  SOURCES ${_bui_service_tests}/test_support.cpp
+  SOURCES ${_bui_service_tests}/threaded_test_support.cpp
           ${_bui_service_tests}/material_combo_box_test.cpp
   LIBS brindlex-ui Qt5::Test)
 if(TARGET brindlex_standin_core)
   suite_add_test(brindlex-ui-service-tests LABEL brindlex-ui
-    SOURCES ${_bui_service_tests}/test_support.cpp
+    SOURCES ${_bui_service_tests}/threaded_test_support.cpp
             ${_bui_service_tests}/service_fixture.cpp
             ${_bui_service_tests}/brindlex_qt_test.cpp
+            ${_bui_service_tests}/brindlex_handle_test.cpp
             ${_bui_service_tests}/job_watch_test.cpp
             ${_bui_service_tests}/machine_list_test.cpp
     LIBS brindlex-ui brindlex_standin_core Qt5::Test)
 endif()
 if(TARGET brindlex_standin_core)
   suite_add_test(brindlex-ui-method-tests LABEL brindlex-ui
-    SOURCES ${_bui_service_tests}/test_support.cpp
+    SOURCES ${_bui_service_tests}/threaded_test_support.cpp
             ${_bui_service_tests}/service_fixture.cpp
             ${_bui_service_tests}/method_wrappers_test.cpp
     LIBS brindlex-ui brindlex_standin_core Qt5::Test)
