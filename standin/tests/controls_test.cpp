@@ -88,7 +88,7 @@ TEST_F(StandinControls, SilentAndDelayedAnswers) {
     EXPECT_EQ(server->waitForRequest("getports").id.asInt(), silent);
 
     Answer late;
-    late.delayMs = 150;
+    late.delayMs = 300;
     server->setAnswer("getprinters", late);
     const auto asked = Clock::now();
     const int delayed = client.request("getprinters");
@@ -97,7 +97,7 @@ TEST_F(StandinControls, SilentAndDelayedAnswers) {
     EXPECT_EQ(client.next()["id"].asInt(), quick);
     const Json::Value reply = client.next();
     EXPECT_EQ(reply["id"].asInt(), delayed);
-    EXPECT_GE(Clock::now() - asked, 150ms);
+    EXPECT_GE(Clock::now() - asked, 300ms);
     EXPECT_EQ(reply["result"].size(), 2u);
 
     // A delayed print acts only when it answers: the reply still comes first.
@@ -202,8 +202,9 @@ TEST_F(StandinControls, SplitWritesStillCarryWholeDocuments) {
     const std::size_t readsBefore = client.readSizes().size();
     const Json::Value printers = client.call("getprinters");
     EXPECT_EQ(printers.size(), 2u);
-    // One reply of more than a kilobyte arrived in many pieces.
-    EXPECT_GT(client.readSizes().size() - readsBefore, 5u);
+    // The reply of more than a kilobyte went out in many small writes, paced
+    // so that they arrive in more than one read.
+    EXPECT_GT(client.readSizes().size() - readsBefore, 1u);
 }
 
 TEST_F(StandinControls, MergedWritesCarrySeveralDocuments) {

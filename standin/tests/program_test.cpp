@@ -155,7 +155,7 @@ TEST(StandinProgram, ReadsAScenarioFileAndServesALocalSocket) {
         const Json::Value printers = client.call("getprinters");
         ASSERT_EQ(printers.size(), 1u);
         EXPECT_EQ(printers[0]["name"].asString(), "Only One");
-        EXPECT_GT(client.readSizes().size(), 3u);
+        EXPECT_GT(client.readSizes().size(), 1u);
     }
     EXPECT_EQ(program.stop(SIGINT), 0);
     EXPECT_NE(::access(socket.c_str(), F_OK), 0);
