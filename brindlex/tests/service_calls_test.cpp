@@ -58,7 +58,7 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -718,8 +718,8 @@ protected:
 
     void TearDown() override {
         client.shutdown();
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
     }
 
     bool waitConcluded(int id) {
