@@ -19,11 +19,8 @@ bool anyButtonHeld(const QGraphicsSceneMouseEvent* event) {
 class EventHandler::Private {
 public:
     Private(EventHandler* handler, ViewModel* viewModel)
-        : handler(handler),
-          viewModel(viewModel),
-          controller(new AzimuthZenithController(viewModel, handler)) {}
+        : viewModel(viewModel), controller(new AzimuthZenithController(viewModel, handler)) {}
 
-    EventHandler* handler;
     ViewModel* viewModel;
     AzimuthZenithController* controller;  // a Qt child of the handler
     bool dragging = false;

@@ -11,28 +11,22 @@ namespace Vantrell {
 
 class GLWidget::Private {
 public:
-    Private(GLWidget& widget, const QGLWidget& shareWidget, Ground::PlatformShape shape,
-            Ground::DrawFlags flags)
-        : widget(widget),
-          // Handed to the view as its viewport, which then owns it.
-          viewport(new QGLWidget(nullptr, &shareWidget)),
-          shape(shape),
-          flags(flags) {
+    Private(const QGLWidget& shareWidget, Ground::PlatformShape shape, Ground::DrawFlags flags)
+        : viewport(new QGLWidget(nullptr, &shareWidget)), shape(shape), flags(flags) {
         logQGLFormat(viewport->format());
         BRINDLEX_LOG_INFO << "QGLWidget: isValid=" << (viewport->isValid() ? 1 : 0)
                           << ", isSharing=" << (viewport->isSharing() ? 1 : 0) << std::endl;
     }
 
-    GLWidget& widget;
     ViewModel viewModel;
-    QGLWidget* viewport;
+    QGLWidget* viewport;  // handed to the view as its viewport, which then owns it
     Ground::PlatformShape shape;
     Ground::DrawFlags flags;
 };
 
 GLWidget::GLWidget(const QGLWidget& shareWidget, Ground::PlatformShape shape,
                    Ground::DrawFlags flags, QWidget* parent)
-    : QGraphicsView(parent), d(std::make_unique<Private>(*this, shareWidget, shape, flags)) {
+    : QGraphicsView(parent), d(std::make_unique<Private>(shareWidget, shape, flags)) {
     setAcceptDrops(false);
     // No frame either, so the viewport covers the whole widget.
     setFrameStyle(QFrame::NoFrame);
