@@ -317,6 +317,27 @@ TEST(StandinServer, ServesALocalSocketAndCleansUp) {
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
+TEST(StandinServer, StartsAgainAfterAStopWithAFreshService) {
+    Server server;
+    server.start("tcp:127.0.0.1:0");
+    const int port = server.port();
+    {
+        RawClient client(port);
+        client.call("print", parseJson(R"({"machine_name": "Bench Corvela 2X", "input_file": "/a",
+            "slicer_name": "tessaloom", "slicer_settings": {}, "material_name": [],
+            "gcode_processor_names": null, "has_start_end": false})"));
+        server.stop();
+        EXPECT_TRUE(client.closedWithin(2s));
+    }
+    EXPECT_THROW(RawClient{port}, std::runtime_error);
+    server.start("tcp:127.0.0.1:" + std::to_string(port));
+    RawClient again(port);
+    EXPECT_EQ(again.call("getjobs"), parseJson("[]"));
+    // The log is kept across restarts.
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[0].method, "print");
+}
+
 TEST(StandinServer, RefusesAnAddressInUse) {
     Server first;
     first.start("tcp:127.0.0.1:0");
