@@ -82,6 +82,12 @@ TEST(SpinSlider, BothPartsShowOneValueAnnouncedOncePerChange) {
     EXPECT_EQ(spy.at(1).at(0).toInt(), 100);
     EXPECT_EQ(spy.at(2).at(0).toInt(), 7);
     EXPECT_EQ(spy.at(3).at(0).toInt(), 255);
+
+    widget.setRange(0, 100);  // narrowing clamps the value: shown and announced
+    EXPECT_EQ(widget.slider()->value(), 100);
+    EXPECT_EQ(widget.spinBox()->value(), 100);
+    ASSERT_EQ(spy.count(), 5);
+    EXPECT_EQ(spy.at(4).at(0).toInt(), 100);
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ SpinSlider::~SpinSlider() = default;
 int SpinSlider::value() const { return d->spinBox->value(); }
 
 void SpinSlider::setRange(int minimum, int maximum) {
-    const QSignalBlocker blockSlider(d->slider);
-    const QSignalBlocker blockSpin(d->spinBox);
-    d->slider->setRange(minimum, maximum);
-    d->spinBox->setRange(minimum, maximum);
-    d->slider->setValue(d->spinBox->value());
-    if (d->spinBox->value() != d->shown) {
-        d->shown = d->spinBox->value();
-        emit valueChanged(d->shown);
+    {
+        const QSignalBlocker blockSlider(d->slider);
+        const QSignalBlocker blockSpin(d->spinBox);
+        d->slider->setRange(minimum, maximum);
+        d->spinBox->setRange(minimum, maximum);
     }
+    // The spin box may have clamped its value: both parts show it, and it is
+    // announced when it changed.
+    setValue(d->spinBox->value());
 }
 
 SpinBox* SpinSlider::spinBox() const { return d->spinBox; }
