@@ -2,9 +2,9 @@
 
 #include <brindlex/method_params.h>
 
+namespace standin {
+
 // The params keys of the service methods: the table shared with the client.
-namespace standin::keys {
+namespace keys = brindlex::params;
 
-using namespace brindlex::params;
-
-}  // namespace standin::keys
+}  // namespace standin

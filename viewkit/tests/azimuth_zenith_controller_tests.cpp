@@ -118,6 +118,29 @@ TEST_F(AzimuthZenithControllerTest, TurnPressesNeverSpinTheLongWayRound) {
     EXPECT_FLOAT_EQ(controller->azimuth(), 303.0f);
 }
 
+TEST_F(AzimuthZenithControllerTest, FixedViewsTurnTheShorterWay) {
+    struct Case {
+        float from;
+        void (AzimuthZenithController::*slot)();
+        float target;
+        float shown;
+    };
+    const Case cases[] = {
+        {300.0f, &AzimuthZenithController::navSide, 450.0f, 90.0f},
+        {10.0f, &AzimuthZenithController::navFront, 180.0f, 180.0f},
+        {350.0f, &AzimuthZenithController::navTop, 180.0f, 180.0f},
+        {350.0f, &AzimuthZenithController::navHome, 528.0f, 168.0f},
+        {200.0f, &AzimuthZenithController::navHome, 168.0f, 168.0f},
+    };
+    for (const Case& c : cases) {
+        controller->setAzimuth(c.from);
+        (controller.get()->*c.slot)();
+        EXPECT_FLOAT_EQ(controller->targetAzimuth(), c.target) << c.from;
+        controller->completeAnimation();
+        EXPECT_FLOAT_EQ(controller->azimuth(), c.shown) << c.from;
+    }
+}
+
 TEST_F(AzimuthZenithControllerTest, TiltPressesStopAtTheClampedZenith) {
     press(&AzimuthZenithController::navUp, 2);
     EXPECT_FLOAT_EQ(controller->targetZenith(), -110.0f);

@@ -103,6 +103,13 @@ public:
         animateTo(azimuthAnimation, targetAzimuth);
     }
 
+    // The home and fixed views name an angle, not a turn: they go the
+    // shorter way to it.
+    void turnToAzimuth(float angle) {
+        targetAzimuth = azimuth + std::remainder(angle - azimuth, 360.0f);
+        animateTo(azimuthAnimation, targetAzimuth);
+    }
+
     void animateZenith(float target) {
         targetZenith = target;
         animateTo(zenithAnimation, targetZenith);
@@ -262,26 +269,26 @@ void AzimuthZenithController::navOut() { d->adjustZoom(-d->zoomStep); }
 
 void AzimuthZenithController::navHome() {
     d->navResetPan(d->defaultTranslation);
-    d->animateAzimuth(d->defaultAzimuth);
+    d->turnToAzimuth(d->defaultAzimuth);
     d->animateZenith(d->defaultZenith);
     d->animateZoom(d->defaultZoom);
 }
 
 void AzimuthZenithController::navTop() {
     d->navResetPan(d->topTranslation);
-    d->animateAzimuth(180.0f);
+    d->turnToAzimuth(180.0f);
     d->animateZenith(-90.0f);
 }
 
 void AzimuthZenithController::navSide() {
     d->navResetPan(d->defaultTranslation);
-    d->animateAzimuth(90.0f);
+    d->turnToAzimuth(90.0f);
     d->animateZenith(0.0f);
 }
 
 void AzimuthZenithController::navFront() {
     d->navResetPan(d->defaultTranslation);
-    d->animateAzimuth(180.0f);
+    d->turnToAzimuth(180.0f);
     d->animateZenith(0.0f);
 }
 
