@@ -327,6 +327,34 @@ TEST_F(JsonRpcTest, DestroyingTheEngineAnswersOpenRequestsWithNullOnce) {
     EXPECT_TRUE(second->replies[0].isNull());
 }
 
+// A caller that retries from its callback while the engine goes is refused,
+// not handed a dangling engine.
+TEST_F(JsonRpcTest, CallbacksCallingAgainDuringDestructionAreRefused) {
+    struct Retrying : JsonRpcCallback {
+        JsonRpc* engine = nullptr;
+        std::vector<std::string> outcomes;
+        void response(const Json::Value&) override {
+            try {
+                engine->invoke("again", Json::Value(Json::objectValue), self);
+                engine->feed("{}\n", 3);
+                outcomes.push_back("sent");
+            } catch (const JsonRpcInvalidOutputStream&) {
+                outcomes.push_back("refused");
+            }
+        }
+        std::weak_ptr<JsonRpcCallback> self;
+    };
+    auto retrying = std::make_shared<Retrying>();
+    retrying->self = retrying;
+    {
+        JsonRpc engine;
+        retrying->engine = &engine;
+        engine.setOutputStream(stream);
+        engine.invoke("first", Json::Value(Json::objectValue), retrying);
+    }
+    EXPECT_EQ(retrying->outcomes, std::vector<std::string>{"refused"});
+}
+
 TEST_F(JsonRpcTest, RefusesToSendWithoutAStream) {
     JsonRpc engine;
     auto callback = std::make_shared<RecordingCallback>();

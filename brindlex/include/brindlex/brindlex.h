@@ -57,7 +57,7 @@ public:
     std::vector<Printer*> printers() const;
     std::set<Port> ports() const;
     // Copies of the jobs the client knows, in id order.
-    std::vector<Job> jobs() const;
+    std::set<Job> jobs() const;
 
     // The current record with that key, or null.
     Printer* printerFromKey(const MachineName& key) const;

@@ -5,7 +5,9 @@
 namespace Vantrell {
 
 // The filament materials.
-enum Material {
+// Rows and signals may carry values outside the list (a cleared combo box sends
+// -1), so the type holds any int.
+enum Material : int {
     materialABS = 0,
     materialPLA = 1,
     materialHIPS = 2,  // dissolvable

@@ -10,7 +10,7 @@ namespace brindlex {
 // path, replace it, or send the user back to the dialog.
 class FileChooserValidator {
 public:
-    enum Action {
+    enum Action : int {
         AskAgain = 0,           // show the dialog again, starting from Result::path
         AcceptChosen = 1,       // keep the chosen path; Result::path is ignored
         AcceptReplacement = 2,  // use Result::path instead of the chosen path

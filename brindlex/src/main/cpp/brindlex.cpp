@@ -391,11 +391,11 @@ std::set<Port> Brindlex::ports() const {
     return d->ports;
 }
 
-std::vector<Job> Brindlex::jobs() const {
-    std::vector<Job> list;
+std::set<Job> Brindlex::jobs() const {
+    std::set<Job> list;
     TableLock lock(d->jobsLock);
     for (const auto& entry : d->jobs) {
-        list.push_back(entry.second);
+        list.insert(list.end(), entry.second);
     }
     return list;
 }

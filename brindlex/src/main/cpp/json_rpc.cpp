@@ -217,6 +217,11 @@ void JsonRpcPrivate::close() {
     }
 }
 
+void JsonRpcPrivate::refuseRequests() {
+    std::lock_guard<std::mutex> lock(mutex);
+    abandoned_ = true;
+}
+
 void JsonRpcPrivate::abandonPending() {
     std::map<Json::Value, std::weak_ptr<JsonRpcCallback>> open;
     {
@@ -382,10 +387,15 @@ void JsonRpcPrivate::route(const Json::Value& message, const Json::Value& id) {
 JsonRpc::JsonRpc() : d_(std::make_shared<JsonRpcPrivate>(std::weak_ptr<JsonRpcOutputStream>())) {}
 
 JsonRpc::~JsonRpc() {
+    // A callback answered here with a null value may call the engine again:
+    // it finds a part without a stream that refuses new requests.
+    auto spent = std::make_shared<JsonRpcPrivate>(std::weak_ptr<JsonRpcOutputStream>());
+    spent->refuseRequests();
     std::shared_ptr<JsonRpcPrivate> old;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        old.swap(d_);
+        old = d_;
+        d_ = spent;
     }
     old->close();
 }

@@ -35,6 +35,9 @@ public:
     // response handle; the part takes no further requests.
     void close();
     void abandonPending();
+    // Refuses every later request with JsonRpcInvalidOutputStream: the part
+    // that stands in while the engine is being destroyed.
+    void refuseRequests();
 
     std::shared_ptr<JsonRpcMethod::Response> releaseResponse(
         const JsonRpcMethod::Response* response);
