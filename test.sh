@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds the tree and runs every test.
 #   ./test.sh                     all libraries, programs and tests
-#   ./test.sh --sanitize          the non-Qt libraries under AddressSanitizer and UBSan
-#   ./test.sh --sanitize=thread   the same under ThreadSanitizer
+#   ./test.sh --sanitize          every library and test under AddressSanitizer and UBSan
+#                                 (not the OpenGL tests: Mesa is not built for it)
+#   ./test.sh --sanitize=thread   the non-Qt libraries under ThreadSanitizer
 # Extra arguments after "--" go to ctest (for example -R or -L).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
@@ -28,9 +29,13 @@ case "$mode" in
     suite_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
   asan)
     dir="$SUITE_ROOT/build/asan"
-    suite_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DSUITE_WITH_QT=OFF -DSUITE_BENCHMARKS=OFF \
+    suite_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DSUITE_BENCHMARKS=OFF \
       "-DSUITE_SANITIZER=address;undefined"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    # Qt and the font libraries keep some start-up allocations for the life
+    # of the process; they are not ours.
+    export LSAN_OPTIONS="suppressions=$SUITE_ROOT/scripts/lsan.supp:print_suppressions=0"
+    ctest_args=(-LE gl "${ctest_args[@]}")
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
   tsan)
     dir="$SUITE_ROOT/build/tsan"

@@ -151,8 +151,13 @@ void follow(benchmark::State& state, StartWatch startWatch) {
         counting = true;
         state.ResumeTiming();
 
-        for (const Json::Value& update : updates) env.server->notify("jobchanged", update);
+        // The stand-in is told from a thread of its own, so the count holds
+        // only what the GUI thread does with the notifications.
+        std::thread sender([&] {
+            for (const Json::Value& update : updates) env.server->notify("jobchanged", update);
+        });
         while (!watch->finished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        sender.join();
 
         state.PauseTiming();
         counting = false;

@@ -361,29 +361,40 @@ TEST_F(MethodWrapperCases, RealCallsToTheStandin) {
     EXPECT_TRUE(meshes.onGuiThread);
 }
 
-// A wrapper destroyed while its reply may be on its way: no signal after the
-// destruction and nothing touched after it is gone (run under the
-// sanitizers).
-TEST_F(MethodWrapperCases, DestroyingWrappersWithRepliesInFlightIsClean) {
-    int received = 0;
+// Creates, calls and destroys 1,000 wrappers of one kind while their replies
+// are on their way, then checks that a fresh one of that kind still gets its
+// answer.
+template <typename W>
+void destroyWithRepliesInFlight(test::ServiceFixture& fixture) {
     QObject context;
     for (int i = 0; i < 1000; ++i) {
-        auto w = std::make_unique<qt::MeshCreate>();
-        QObject::connect(w.get(), &qt::MeshCreate::meshIdReceived, &context, [&] { ++received; });
-        QObject::connect(w.get(), &qt::MeshCreate::failed, &context, [&] { ++received; });
-        w->invoke(fixture.service->jsonRpc());
+        auto w = std::make_unique<W>();
+        QObject::connect(w.get(), &W::failed, &context, [] {});
+        static_cast<brindlex::AsynchronousMethod&>(*w).invoke(fixture.service->jsonRpc());
         // Give the reply a varying head start, so the deletion meets it
         // before, during and after its delivery.
         for (int spin = 0; spin < (i % 7) * 200; ++spin) QThread::yieldCurrentThread();
         w.reset();
     }
     test::settle(50);
-    // Replies that were delivered before their wrapper went may have queued a
-    // signal; none can arrive for a wrapper deleted before its reply.
-    EXPECT_LE(received, 1000);
-    qt::MeshCreate last;
+    W last;
     Outcome outcome;
     watch(last, outcome);
-    last.invoke(fixture.service->jsonRpc());
+    static_cast<brindlex::AsynchronousMethod&>(last).invoke(fixture.service->jsonRpc());
     EXPECT_TRUE(test::waitUntil([&] { return !outcome.seen.empty(); }));
+}
+
+// A wrapper destroyed while its reply is being delivered on the reader thread
+// is neither called nor touched once its destruction began (the sanitizer
+// builds see any such access): hand-written, job-creating and
+// succeed-or-fail wrappers alike.
+TEST_F(MethodWrapperCases, DestroyingWrappersWithRepliesInFlightIsClean) {
+    standin::Answer job;
+    job.kind = standin::Answer::Kind::Result;
+    job.result = Json::Value(Json::objectValue);
+    job.result["id"] = 3;
+    fixture.server.setAnswer("scan", job);
+    destroyWithRepliesInFlight<qt::MeshCreate>(fixture);
+    destroyWithRepliesInFlight<qt::Scan>(fixture);
+    destroyWithRepliesInFlight<qt::MeshDestroy>(fixture);
 }
