@@ -125,6 +125,9 @@ TEST(BrindlexQt, EveryNotificationArrivesQueuedOnTheGuiThread) {
     server.notify("printerchanged", bench);
     bench["state"] = "DISCONNECTED";
     server.notify("printerremoved", bench);
+    // Back again, now reported from the reader thread.
+    bench["state"] = "IDLE";
+    server.notify("printeradded", bench);
     server.notify("camera_closed", "/dev/video0");
     server.detachPort("COM4");
     ASSERT_TRUE(test::waitUntil([&] { return log.receivedAll("portDetached COM4"); }));
@@ -137,12 +140,15 @@ TEST(BrindlexQt, EveryNotificationArrivesQueuedOnTheGuiThread) {
     for (const auto& e : log.received) EXPECT_TRUE(e.onGuiThread) << e.text;
     std::vector<std::string> received = log.receivedTexts();
     std::vector<std::string> emitted;
+    int benchAdded = 0;
     for (const auto& e : log.emittedCopy()) {
         emitted.push_back(e.text);
-        const bool handshake = e.text == "connected" || e.text == "printerAdded Bench Corvela 2X" ||
-                               e.text == "printerChanged corvela_2";
+        const bool firstAdd = e.text == "printerAdded Bench Corvela 2X" && benchAdded++ == 0;
+        const bool handshake =
+            e.text == "connected" || firstAdd || e.text == "printerChanged corvela_2";
         EXPECT_EQ(e.onGuiThread, handshake) << e.text;
     }
+    EXPECT_EQ(benchAdded, 2);
     std::sort(received.begin(), received.end());
     std::sort(emitted.begin(), emitted.end());
     EXPECT_EQ(received, emitted);
