@@ -135,6 +135,15 @@ TEST(JobTest, PointsAccumulateAndBadPointsAreSkipped) {
     ASSERT_EQ(job.progress().points.size(), 4u);
     EXPECT_EQ(job.progress().points[1], (brindlex::ScanPoint{4, 5, 6, 0, 1, 0}));
     EXPECT_EQ(log.count(), 0u);
+    // A refused update adds no points; a later one still appends to all.
+    Json::Value refused = json;
+    refused["state"] = "SLEEPING";
+    EXPECT_THROW(update(job, refused), std::invalid_argument);
+    EXPECT_EQ(job.progress().points.size(), 4u);
+    for (int i = 0; i < 100; ++i) update(job, json);
+    ASSERT_EQ(job.progress().points.size(), 204u);
+    EXPECT_EQ(job.progress().points[0], (brindlex::ScanPoint{1, 2, 3, 0, 0, 1}));
+    EXPECT_EQ(job.progress().points[203], (brindlex::ScanPoint{4, 5, 6, 0, 1, 0}));
 
     struct Case {
         const char* points;

@@ -1,5 +1,6 @@
 #include "brindlex/job.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "brindlex/json_extract.h"
@@ -100,6 +101,23 @@ JobPrivate::Data JobPrivate::data() const {
     return current;
 }
 
+JobPrivate::Data JobPrivate::dataWithoutPoints() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    Data copy;
+    copy.id = current.id;
+    copy.name = current.name;
+    copy.state = current.state;
+    copy.conclusion = current.conclusion;
+    copy.machineName = current.machineName;
+    copy.profileName = current.profileName;
+    copy.progress.name = current.progress.name;
+    copy.progress.progress = current.progress.progress;
+    copy.hasFailure = current.hasFailure;
+    copy.failure = current.failure;
+    copy.type = current.type;
+    return copy;
+}
+
 JobState jobStateFromString(const std::string& text) {
     if (text == "PENDING") return PENDING;
     if (text == "RUNNING") return RUNNING;
@@ -120,8 +138,10 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
         return;
     }
     // Work on a copy and swap it in at the end: readers never see a
-    // half-updated record, and a refused state text changes nothing.
-    Data next = data();
+    // half-updated record, and a refused state text changes nothing. The
+    // points are not copied: the new ones are appended at the swap.
+    Data next = dataWithoutPoints();
+    ScanPointCloud addedPoints;
 
     const Json::Value* id = findMember(json, "id");
     if (id == nullptr || !detail::readInt(*id, next.id)) {
@@ -173,7 +193,7 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
                 logJobInfoError(json);
             }
             if (const Json::Value* points = findMember(*progress, "points")) {
-                parsePointCloud(next.progress.points, *points);
+                parsePointCloud(addedPoints, *points);
             }
         } else {
             logJobInfoError(json);
@@ -218,7 +238,18 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
     }
 
     std::lock_guard<std::mutex> lock(mutex);
+    next.progress.points = std::move(current.progress.points);
+    appendPoints(next.progress.points, addedPoints);
     current = std::move(next);
+}
+
+void JobPrivate::appendPoints(ScanPointCloud& points, const ScanPointCloud& added) {
+    if (added.empty()) return;
+    const std::size_t needed = points.size() + added.size();
+    if (points.capacity() < needed) {
+        points.reserve(std::max(needed, points.capacity() * 2));
+    }
+    points.insert(points.end(), added.begin(), added.end());
 }
 
 void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json) {
@@ -226,7 +257,8 @@ void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json
         BRINDLEX_LOG_ERROR << "job points field not an array: " << styledJson(json) << std::endl;
         return;
     }
-    points.reserve(points.size() + json.size());
+    ScanPointCloud parsed;
+    parsed.reserve(json.size());
     for (const Json::Value& element : json) {
         if (!element.isArray()) {
             BRINDLEX_LOG_ERROR << "job points element not an array: " << styledJson(json)
@@ -247,8 +279,13 @@ void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json
             BRINDLEX_LOG_ERROR << "job coord has wrong type: " << styledJson(json) << std::endl;
             continue;
         }
-        points.push_back(
+        parsed.push_back(
             ScanPoint{coords[0], coords[1], coords[2], coords[3], coords[4], coords[5]});
+    }
+    if (points.empty()) {
+        points = std::move(parsed);
+    } else {
+        appendPoints(points, parsed);
     }
 }
 

@@ -40,8 +40,14 @@ public:
     // Appends the points of a JSON points array; malformed elements are
     // logged and skipped.
     static void parsePointCloud(ScanPointCloud& points, const Json::Value& json);
+    // Appends, growing the storage geometrically.
+    static void appendPoints(ScanPointCloud& points, const ScanPointCloud& added);
 
     Data data() const;
+    // Everything but the points, which only grow: an update copies the
+    // small fields and appends the new points, so following a scan stays
+    // linear in its size.
+    Data dataWithoutPoints() const;
 
     template <typename T>
     T get(T Data::*member) const {
