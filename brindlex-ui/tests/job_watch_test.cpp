@@ -95,6 +95,23 @@ TEST_F(JobWatchTest, AJobSeenFirstWhenAlreadyStoppedIsConcluded) {
     EXPECT_EQ(events, (Events{"changed 12", "canceled 12"}));
 }
 
+// A job that stops before its conclusion is known: the conclusion that
+// comes with a later update is still reported, once.
+TEST_F(JobWatchTest, AConclusionAfterTheStopIsReported) {
+    brindlex::JobWatch watch(*fixture.service, "scan");
+    Events& events = *record(watch);
+    watch.setJobID(6);
+    EXPECT_EQ(events, (Events{"changed 6"}));
+    auto& server = fixture.server;
+    server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED"));
+    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 2; }));
+    server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED", "ENDED"));
+    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 4; }));
+    server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED", "ENDED"));
+    test::settle(100);
+    EXPECT_EQ(events, (Events{"changed 6", "changed 6", "changed 6", "ended 6"}));
+}
+
 TEST_F(JobWatchTest, CancelAsksTheServiceAndTheWatchReportsCanceled) {
     brindlex::JobWatch watch(*fixture.service, "scan");
     Events& events = *record(watch);

@@ -20,6 +20,9 @@ public:
     // The record must be read at the next update: the job was set or has just
     // (re)appeared, and may already have concluded.
     bool readAtNextChange = false;
+    // The job stopped without a conclusion: its conclusion may come with a
+    // later update, so every update is read until it does.
+    bool readEveryChange = false;
 };
 
 JobWatch::JobWatch(BrindlexQt& service, const std::string& name)
@@ -43,6 +46,7 @@ void JobWatch::setJobID(const Job::ID id) {
     d->jobId = id;
     d->concluded = false;
     d->readAtNextChange = true;
+    d->readEveryChange = false;
     jobChanged(id);
 }
 
@@ -51,6 +55,7 @@ void JobWatch::clearJobID() {
     d->jobId = Job::kInvalidID;
     d->concluded = false;
     d->readAtNextChange = false;
+    d->readEveryChange = false;
 }
 
 void JobWatch::cancelJob() {
@@ -85,7 +90,7 @@ void JobWatch::jobAdded(const Job::ID id) {
 
 void JobWatch::jobChanged(const Job::ID id) {
     if (id != d->jobId || d->concluded) return;
-    if (!d->readAtNextChange) {
+    if (!d->readAtNextChange && !d->readEveryChange) {
         emit changed(id);
         return;
     }
@@ -108,7 +113,10 @@ void JobWatch::jobConcluded(const Job::ID id) {
     if (id != d->jobId || d->concluded) return;
     try {
         const JobConclusion conclusion = d->service->jobFromID(id).conclusion();
-        if (conclusion == NO_CONCLUSION) return;
+        if (conclusion == NO_CONCLUSION) {
+            d->readEveryChange = true;
+            return;
+        }
         d->concluded = true;
         report(conclusion);
     } catch (const std::exception& e) {
