@@ -20,6 +20,16 @@ using OpenMesh::FaceHandle;
 using OpenMesh::HalfedgeHandle;
 using OpenMesh::VertexHandle;
 
+// The unit normal of a face with corners p0, p1, p2 in order (the kernel's
+// own formula, so normals match its normal update); zero when degenerate.
+inline IndexedMesh::Normal unitNormal(const IndexedMesh::Point& p0, const IndexedMesh::Point& p1,
+                                      const IndexedMesh::Point& p2) {
+    IndexedMesh::Normal n = OpenMesh::cross(p2 - p1, p0 - p1);
+    const double length = OpenMesh::norm(n);
+    if (length != 0.0) n *= 1.0 / length;
+    return n;
+}
+
 // Face halfedge k of triangle f runs from corner k to corner k + 1; its
 // number is 3 f + k.
 inline uint32_t nextInFace(uint32_t h) { return h % 3 == 2 ? h - 2 : h + 1; }
@@ -172,10 +182,12 @@ public:
             // Opposite the face halfedge that enters v with nothing beyond.
             return HalfedgeHandle(int(kernelHalfedge_[a_.boundaryIn[v]] ^ 1u));
         };
+        const bool normals = mesh.has_face_normals();
         for (size_t i = 0; i < faceCount; ++i) {
             const uint32_t f = faceAt(i);
             const FaceHandle fh{int(i)};
             mesh.set_halfedge_handle(fh, kh(3 * f + 2));
+            if (normals) mesh.set_normal(fh, faceNormal(f));
             for (uint32_t k = 0; k < 3; ++k) {
                 const uint32_t h = 3 * f + k;
                 const HalfedgeHandle own = kh(h);
@@ -208,6 +220,15 @@ public:
     }
 
 private:
+    // As updateFaceNormals computes it: the face's circulation starts at its
+    // first corner.
+    IndexedMesh::Normal faceNormal(uint32_t f) const {
+        const IndexedMesh::Point& p0 = list_.points[list_.corners[3 * f]];
+        const IndexedMesh::Point& p1 = list_.points[list_.corners[3 * f + 1]];
+        const IndexedMesh::Point& p2 = list_.points[list_.corners[3 * f + 2]];
+        return unitNormal(p0, p1, p2);
+    }
+
     const TriangleList& list_;
     const Analysis& a_;
     std::vector<uint32_t> vertexMap_;
@@ -259,11 +280,7 @@ void updateFaceNormals(IndexedMesh& mesh) {
         const IndexedMesh::Point& p1 = mesh.point(mesh.to_vertex_handle(h));
         h = mesh.next_halfedge_handle(h);
         const IndexedMesh::Point& p2 = mesh.point(mesh.to_vertex_handle(h));
-        // The kernel's own formula, so normals match its normal update.
-        IndexedMesh::Normal n = OpenMesh::cross(p2 - p1, p0 - p1);
-        const double length = OpenMesh::norm(n);
-        if (length != 0.0) n *= 1.0 / length;
-        mesh.set_normal(f, n);
+        mesh.set_normal(f, unitNormal(p0, p1, p2));
     }
 }
 
@@ -341,7 +358,6 @@ void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out) {
                 for (size_t f = 0; f < allFaces.size(); ++f) allFaces[f] = uint32_t(f);
                 layOut.build(allFaces, part);
             }
-            updateFaceNormals(part);
             tagAllFaces(part);
         }
         return;

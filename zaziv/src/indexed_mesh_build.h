@@ -20,7 +20,8 @@ struct TriangleList {
 // the triangles form an oriented surface in which every corner has a single
 // fan of faces and no triangle repeats a corner: the case of nearly every
 // real model. Returns false, leaving `mesh` untouched, for anything else.
-// The result has the connectivity adding the faces one by one would give.
+// The result has the connectivity adding the faces one by one would give;
+// face normals, where `mesh` has them, are set as updateFaceNormals sets them.
 bool buildOrientedSurface(const TriangleList& list, IndexedMesh& mesh);
 
 // Adds the points, then the faces one by one through the kernel. Returns false

@@ -138,7 +138,24 @@ void Mesh::readFromMeshes(const std::string& name) {
     d->triangles.reserve(faceCount);
 
     for (const IndexedMesh& part : d->connected) {
+        const bool normals = part.has_face_normals();
         for (OpenMesh::FaceHandle f : part.faces()) {
+            // A triangle straight from its three halfedges; anything else
+            // through the general circulation below.
+            const OpenMesh::HalfedgeHandle h0 = part.halfedge_handle(f);
+            const OpenMesh::HalfedgeHandle h1 = part.next_halfedge_handle(h0);
+            const OpenMesh::HalfedgeHandle h2 = part.next_halfedge_handle(h1);
+            if (normals && part.next_halfedge_handle(h2) == h0) {
+                const IndexedMesh::Point& p0 = part.point(part.to_vertex_handle(h0));
+                const IndexedMesh::Point& p1 = part.point(part.to_vertex_handle(h1));
+                const IndexedMesh::Point& p2 = part.point(part.to_vertex_handle(h2));
+                const IndexedMesh::Normal& n = part.normal(f);
+                d->triangles.push_back(Triangle{{Vertex{float(p0[0]), float(p0[1]), float(p0[2])},
+                                                 Vertex{float(p1[0]), float(p1[1]), float(p1[2])},
+                                                 Vertex{float(p2[0]), float(p2[1]), float(p2[2])}},
+                                                {float(n[0]), float(n[1]), float(n[2])}});
+                continue;
+            }
             Triangle triangle;
             size_t corners = 0;
             for (OpenMesh::VertexHandle v : part.fv_range(f)) {

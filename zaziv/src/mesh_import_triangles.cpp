@@ -19,6 +19,8 @@ constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 // Polygons with more corners are cut as a fan; ear cutting costs the square
 // of the corner count.
 constexpr size_t kLargestEarCutPolygon = 256;
+// Faces between the one whose slots are fetched ahead and the one looked up.
+constexpr unsigned kLookAhead = 8;
 
 uint64_t positionHash(const aiVector3D& p) {
     // -0 and +0 are one position.
@@ -37,13 +39,14 @@ uint64_t positionHash(const aiVector3D& p) {
 // The distinct positions met so far, each in one slot of an open addressing
 // table that grows with them (a file repeats each corner several times, so
 // the table stays far smaller than the vertex list). A slot keeps the first
-// vertex at its position and the number the triangle list gave it.
+// position met (so a lookup needs no second memory access) and the number
+// the triangle list gave it.
 class PositionTable {
 public:
     PositionTable(const aiMesh* mesh, build::TriangleList& out)
         : positions_(mesh->mVertices),
           out_(out),
-          slots_(initialCapacity(mesh->mNumVertices), Slot{kNone, kNone, 0}),
+          slots_(initialCapacity(mesh->mNumVertices), Slot{aiVector3D(), kEmpty}),
           recent_(kRecentSize, Recent{0, 0, 0, kNone, 0}) {}
 
     // Makes room for `more` new positions; call before looking up the
@@ -52,16 +55,28 @@ public:
         if (2 * (used_ + more) <= slots_.size()) return;
         size_t capacity = slots_.size();
         while (2 * (used_ + more) > capacity) capacity *= 2;
-        std::vector<Slot> old(capacity, Slot{kNone, kNone, 0});
+        std::vector<Slot> old(capacity, Slot{aiVector3D(), kEmpty});
         old.swap(slots_);
         ++generation_;
         const size_t mask = capacity - 1;
         for (const Slot& slot : old) {
-            if (slot.vertex == kNone) continue;
-            size_t at = positionHash(positions_[slot.vertex]) & mask;
-            while (slots_[at].vertex != kNone) at = (at + 1) & mask;
+            if (slot.number == kEmpty) continue;
+            size_t at = positionHash(slot.position) & mask;
+            while (slots_[at].number != kEmpty) at = (at + 1) & mask;
             slots_[at] = slot;
         }
+    }
+
+    // Asks the processor to fetch the slot of the position of `vertex`
+    // while other corners are looked up: a lookup is mostly a wait for memory.
+    void prefetch(uint32_t vertex) const {
+        const Slot* slot = &slots_[positionHash(positions_[vertex]) & (slots_.size() - 1)];
+#if defined(__GNUC__) && defined(__x86_64__)
+        // GCC drops __builtin_prefetch here as dead code.
+        asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(slot)));
+#else
+        __builtin_prefetch(slot);
+#endif
     }
 
     // The slot of the position of `vertex`.
@@ -75,17 +90,16 @@ public:
         if (recent.slot != kNone && recent.x == p.x && recent.y == p.y && recent.z == p.z &&
             generation_ == recent.generation)
             return recent.slot;
-        const uint32_t slot = findInTable(p, hash, vertex);
+        const uint32_t slot = findInTable(p, hash);
         recent = Recent{p.x, p.y, p.z, slot, generation_};
         return slot;
     }
 
-    const aiVector3D& position(uint32_t slot) const { return positions_[slots_[slot].vertex]; }
+    const aiVector3D& position(uint32_t slot) const { return slots_[slot].position; }
 
     void add(uint32_t a, uint32_t b, uint32_t c) {
-        out_.corners.push_back(number(a));
-        out_.corners.push_back(number(b));
-        out_.corners.push_back(number(c));
+        const uint32_t triangle[3] = {number(a), number(b), number(c)};
+        out_.corners.insert(out_.corners.end(), triangle, triangle + 3);
     }
 
 private:
@@ -97,10 +111,13 @@ private:
         return capacity;
     }
 
+    // Slot numbers: free, and taken by a position no kept face uses yet.
+    static constexpr uint32_t kEmpty = kNone;
+    static constexpr uint32_t kUnnumbered = kNone - 1;
+
     struct Slot {
-        uint32_t vertex;
+        aiVector3D position;
         uint32_t number;
-        uint32_t tag;  // high bits of the hash, to skip most foreign slots
     };
     struct Recent {
         float x, y, z;
@@ -109,22 +126,19 @@ private:
     };
     static constexpr size_t kRecentSize = 8192;
 
-    uint32_t findInTable(const aiVector3D& p, uint64_t hash, uint32_t vertex) {
-        const uint32_t tag = uint32_t(hash >> 32);
+    uint32_t findInTable(const aiVector3D& p, uint64_t hash) {
         const size_t mask = slots_.size() - 1;
         size_t at = hash & mask;
         while (true) {
             Slot& slot = slots_[at];
-            if (slot.vertex == kNone) {
-                slot.vertex = vertex;
-                slot.tag = tag;
+            if (slot.number == kEmpty) {
+                slot.position = p;
+                slot.number = kUnnumbered;
                 ++used_;
                 return uint32_t(at);
             }
-            if (slot.tag == tag) {
-                const aiVector3D& q = positions_[slot.vertex];
-                if (p.x == q.x && p.y == q.y && p.z == q.z) return uint32_t(at);
-            }
+            const aiVector3D& q = slot.position;
+            if (p.x == q.x && p.y == q.y && p.z == q.z) return uint32_t(at);
             at = (at + 1) & mask;
         }
     }
@@ -132,9 +146,9 @@ private:
     // The number a slot's position gets in the triangle list.
     uint32_t number(uint32_t at) {
         Slot& slot = slots_[at];
-        if (slot.number == kNone) {
+        if (slot.number == kUnnumbered) {
             slot.number = uint32_t(out_.points.size());
-            const aiVector3D& p = positions_[slot.vertex];
+            const aiVector3D& p = slot.position;
             out_.points.emplace_back(p.x, p.y, p.z);
         }
         return slot.number;
@@ -276,7 +290,16 @@ build::TriangleList trianglesOf(const aiMesh* mesh) {
     std::vector<uint32_t> polygon;
     std::vector<uint64_t> sorted;  // slot and place, to find repeats
     PolygonScratch scratch;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+    const unsigned faceCount = mesh->mNumFaces;
+    for (unsigned f = 0; f < faceCount; ++f) {
+        if (f + kLookAhead < faceCount) {
+            const aiFace& ahead = mesh->mFaces[f + kLookAhead];
+            if (ahead.mNumIndices >= 3 && ahead.mIndices) {
+                table.prefetch(std::min(ahead.mIndices[0], vertexCount - 1));
+                table.prefetch(std::min(ahead.mIndices[1], vertexCount - 1));
+                table.prefetch(std::min(ahead.mIndices[2], vertexCount - 1));
+            }
+        }
         const aiFace& face = mesh->mFaces[f];
         const unsigned n = face.mNumIndices;
         if (n < 3 || !face.mIndices) continue;  // points and lines
