@@ -61,28 +61,38 @@ bool analyse(const TriangleList& list, Analysis& a) {
     a.offsets.assign(vertexCount + 1, 0);
     for (uint32_t v : c) ++a.offsets[v + 1];
     for (size_t v = 0; v < vertexCount; ++v) a.offsets[v + 1] += a.offsets[v];
+    // Beside each outgoing halfedge the vertex it runs to, so that the
+    // search for opposites reads short runs of memory.
     a.outgoing.resize(halfedgeCount);
+    std::vector<uint32_t> target(halfedgeCount);
     {
         std::vector<uint32_t> fill(a.offsets.begin(), a.offsets.end() - 1);
-        for (uint32_t h = 0; h < halfedgeCount; ++h) a.outgoing[fill[c[h]]++] = h;
+        for (uint32_t h = 0; h < halfedgeCount; ++h) {
+            const uint32_t at = fill[c[h]]++;
+            a.outgoing[at] = h;
+            target[at] = to(h);
+        }
     }
 
     // Pair every halfedge with its opposite; a directed edge used twice means
     // two faces disagree on orientation or an edge has more than two faces.
     a.opposite.assign(halfedgeCount, kNone);
-    for (uint32_t h = 0; h < halfedgeCount; ++h) {
-        const uint32_t u = c[h], w = to(h);
-        for (uint32_t i = a.offsets[u]; i < a.offsets[u + 1]; ++i) {
-            const uint32_t g = a.outgoing[i];
-            if (g != h && to(g) == w) return false;
-        }
-        if (a.opposite[h] != kNone) continue;
-        for (uint32_t i = a.offsets[w]; i < a.offsets[w + 1]; ++i) {
-            const uint32_t g = a.outgoing[i];
-            if (to(g) == u) {
-                a.opposite[h] = g;
-                a.opposite[g] = h;
-                break;
+    for (uint32_t u = 0; u < vertexCount; ++u) {
+        const uint32_t end = a.offsets[u + 1];
+        for (uint32_t i = a.offsets[u]; i < end; ++i) {
+            const uint32_t w = target[i];
+            for (uint32_t j = i + 1; j < end; ++j) {
+                if (target[j] == w) return false;
+            }
+            const uint32_t h = a.outgoing[i];
+            if (a.opposite[h] != kNone) continue;
+            for (uint32_t j = a.offsets[w]; j < a.offsets[w + 1]; ++j) {
+                if (target[j] == u) {
+                    const uint32_t g = a.outgoing[j];
+                    a.opposite[h] = g;
+                    a.opposite[g] = h;
+                    break;
+                }
             }
         }
     }
