@@ -7,6 +7,7 @@
 
 #include "indexed_mesh_build.h"
 
+#include <cmath>
 #include <limits>
 
 namespace LibZaziv {
@@ -22,12 +23,23 @@ using OpenMesh::VertexHandle;
 
 // The unit normal of a face with corners p0, p1, p2 in order (the kernel's
 // own formula, so normals match its normal update); zero when degenerate.
+// Written out on plain numbers in the kernel's order of operations, which
+// keeps them in registers.
 inline IndexedMesh::Normal unitNormal(const IndexedMesh::Point& p0, const IndexedMesh::Point& p1,
                                       const IndexedMesh::Point& p2) {
-    IndexedMesh::Normal n = OpenMesh::cross(p2 - p1, p0 - p1);
-    const double length = OpenMesh::norm(n);
-    if (length != 0.0) n *= 1.0 / length;
-    return n;
+    const double a0 = p2[0] - p1[0], a1 = p2[1] - p1[1], a2 = p2[2] - p1[2];
+    const double b0 = p0[0] - p1[0], b1 = p0[1] - p1[1], b2 = p0[2] - p1[2];
+    double n0 = a1 * b2 - a2 * b1;
+    double n1 = a2 * b0 - a0 * b2;
+    double n2 = a0 * b1 - a1 * b0;
+    const double length = std::sqrt(n0 * n0 + n1 * n1 + n2 * n2);
+    if (length != 0.0) {
+        const double scale = 1.0 / length;
+        n0 *= scale;
+        n1 *= scale;
+        n2 *= scale;
+    }
+    return IndexedMesh::Normal(n0, n1, n2);
 }
 
 // Face halfedge k of triangle f runs from corner k to corner k + 1; its
@@ -192,12 +204,15 @@ public:
             // Opposite the face halfedge that enters v with nothing beyond.
             return HalfedgeHandle(int(kernelHalfedge_[a_.boundaryIn[v]] ^ 1u));
         };
-        const bool normals = mesh.has_face_normals();
+        IndexedMesh::Normal* normals =
+            mesh.has_face_normals() && faceCount > 0
+                ? mesh.property(mesh.face_normals_pph()).data_vector().data()
+                : nullptr;
         for (size_t i = 0; i < faceCount; ++i) {
             const uint32_t f = faceAt(i);
             const FaceHandle fh{int(i)};
             mesh.set_halfedge_handle(fh, kh(3 * f + 2));
-            if (normals) mesh.set_normal(fh, faceNormal(f));
+            if (normals) normals[i] = faceNormal(f);
             for (uint32_t k = 0; k < 3; ++k) {
                 const uint32_t h = 3 * f + k;
                 const HalfedgeHandle own = kh(h);

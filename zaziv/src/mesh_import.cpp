@@ -138,7 +138,9 @@ void Mesh::readFromMeshes(const std::string& name) {
     d->triangles.reserve(faceCount);
 
     for (const IndexedMesh& part : d->connected) {
-        const bool normals = part.has_face_normals();
+        const IndexedMesh::Normal* normals =
+            part.has_face_normals() ? part.property(part.face_normals_pph()).data() : nullptr;
+        const IndexedMesh::Point* points = part.points();
         for (OpenMesh::FaceHandle f : part.faces()) {
             // A triangle straight from its three halfedges; anything else
             // through the general circulation below.
@@ -146,10 +148,10 @@ void Mesh::readFromMeshes(const std::string& name) {
             const OpenMesh::HalfedgeHandle h1 = part.next_halfedge_handle(h0);
             const OpenMesh::HalfedgeHandle h2 = part.next_halfedge_handle(h1);
             if (normals && part.next_halfedge_handle(h2) == h0) {
-                const IndexedMesh::Point& p0 = part.point(part.to_vertex_handle(h0));
-                const IndexedMesh::Point& p1 = part.point(part.to_vertex_handle(h1));
-                const IndexedMesh::Point& p2 = part.point(part.to_vertex_handle(h2));
-                const IndexedMesh::Normal& n = part.normal(f);
+                const IndexedMesh::Point& p0 = points[part.to_vertex_handle(h0).idx()];
+                const IndexedMesh::Point& p1 = points[part.to_vertex_handle(h1).idx()];
+                const IndexedMesh::Point& p2 = points[part.to_vertex_handle(h2).idx()];
+                const IndexedMesh::Normal& n = normals[f.idx()];
                 d->triangles.push_back(Triangle{{Vertex{float(p0[0]), float(p0[1]), float(p0[2])},
                                                  Vertex{float(p1[0]), float(p1[1]), float(p1[2])},
                                                  Vertex{float(p2[0]), float(p2[1]), float(p2[2])}},
