@@ -60,8 +60,10 @@ start_standin_if_needed() {
   for _ in $(seq 50); do
     grep -q '^listening on' "$log" && break
     if ! kill -0 "$standin_pid" 2>/dev/null; then
-      # It could not listen there (for example something answers after all).
-      echo "run.sh: brindlex-standin did not start: $(cat "$log")" >&2
+      # It could not listen there; when a service answers there after all,
+      # the program uses that one.
+      grep -q "something already answers there" "$log" ||
+        echo "run.sh: brindlex-standin did not start: $(cat "$log")" >&2
       standin_pid=""; rm -f "$log"; return 0
     fi
     sleep 0.1
