@@ -3,6 +3,7 @@
 
 #include "file_output.h"
 #include "param_keys.h"
+#include "request_params.h"
 #include "service_model.h"
 #include "wire.h"
 
@@ -21,35 +22,11 @@ namespace {
 // The version of the slicer settings documents this service writes.
 constexpr int kSlicerConfigVersion = 2;
 
-[[noreturn]] void invalidParams(const std::string& method, const std::string& what) {
-    throw ServiceFault(kInvalidParams, "InvalidParamsError", method + ": " + what);
-}
-
-const Json::Value& member(const Json::Value& params, const char* key, const std::string& method) {
-    if (!params.isObject()) {
-        invalidParams(method, "params must be an object");
-    }
-    if (!params.isMember(key)) {
-        invalidParams(method, std::string("\"") + key + "\" is missing");
-    }
-    return params[key];
-}
-
-std::string text(const Json::Value& params, const char* key, const std::string& method) {
-    const Json::Value& value = member(params, key, method);
-    if (!value.isString()) {
-        invalidParams(method, std::string("\"") + key + "\" must be a string");
-    }
-    return value.asString();
-}
-
-int integer(const Json::Value& params, const char* key, const std::string& method) {
-    const Json::Value& value = member(params, key, method);
-    if (!value.isInt()) {
-        invalidParams(method, std::string("\"") + key + "\" must be an integer");
-    }
-    return value.asInt();
-}
+using request::integer;
+using request::invalidParams;
+using request::member;
+using request::text;
+using request::writeOutput;
 
 bool isFolder(const std::string& path) {
     struct stat info {};
@@ -68,14 +45,6 @@ std::string outputPath(const Json::Value& params, const char* key, const std::st
                            method + ": the folder of " + path + " does not exist");
     }
     return path;
-}
-
-void writeOutput(const std::string& method, const std::string& path, const std::string& content) {
-    try {
-        writeFileAtomically(path, content);
-    } catch (const std::exception& e) {
-        throw ServiceFault(kServiceError, "FileWriteError", method + ": " + e.what());
-    }
 }
 
 std::string baseName(const std::string& path) {
