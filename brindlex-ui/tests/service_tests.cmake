@@ -4,6 +4,7 @@
 set(_bui_service_tests ${CMAKE_CURRENT_LIST_DIR})
 suite_add_test(brindlex-ui-service-control-tests LABEL brindlex-ui
   SOURCES ${_bui_service_tests}/threaded_test_support.cpp
+          ${_bui_service_tests}/test_files.cpp
           ${_bui_service_tests}/service_control_test.cpp
   LIBS brindlex-ui Qt5::Test)
 if(TARGET brindlex-ui-service-control-tests)
@@ -15,11 +16,13 @@ if(TARGET brindlex-ui-service-control-tests)
 endif()
 suite_add_test(brindlex-ui-machine-list-tests LABEL brindlex-ui
   SOURCES ${_bui_service_tests}/threaded_test_support.cpp
+          ${_bui_service_tests}/test_files.cpp
           ${_bui_service_tests}/material_combo_box_test.cpp
   LIBS brindlex-ui Qt5::Test)
 if(TARGET brindlex_standin_core)
   suite_add_test(brindlex-ui-service-tests LABEL brindlex-ui
     SOURCES ${_bui_service_tests}/threaded_test_support.cpp
+            ${_bui_service_tests}/test_files.cpp
             ${_bui_service_tests}/service_fixture.cpp
             ${_bui_service_tests}/brindlex_qt_test.cpp
             ${_bui_service_tests}/brindlex_handle_test.cpp
@@ -30,6 +33,7 @@ endif()
 if(TARGET brindlex_standin_core)
   suite_add_test(brindlex-ui-method-tests LABEL brindlex-ui
     SOURCES ${_bui_service_tests}/threaded_test_support.cpp
+            ${_bui_service_tests}/test_files.cpp
             ${_bui_service_tests}/service_fixture.cpp
             ${_bui_service_tests}/method_wrappers_test.cpp
     LIBS brindlex-ui brindlex_standin_core Qt5::Test)

@@ -3,9 +3,7 @@
 #include <brindlex/log.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -53,19 +51,6 @@ namespace test {
 std::string logText() { return captureLog().stream.str(); }
 
 void clearLog() { captureLog().stream.str(std::string()); }
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    return file.readAll();
-}
 
 void whenModalShown(std::function<void(QWidget*)> action) {
     auto* timer = new QTimer;
