@@ -113,18 +113,7 @@ BrindlexPrivate::BrindlexPrivate(Brindlex* owner)
 BrindlexPrivate::~BrindlexPrivate() {
     shutdown();
     getPorts.reset();
-    {
-        TableLock lock(jobsLock);
-        jobs.clear();
-    }
-    {
-        TableLock lock(portsLock);
-        ports.clear();
-    }
-    {
-        std::lock_guard<std::mutex> lock(printersLock);
-        printers.clear();
-    }
+    clearState();
 }
 
 void BrindlexPrivate::shutdown() {

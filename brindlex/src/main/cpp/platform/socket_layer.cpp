@@ -20,6 +20,18 @@ thread_local int tlsLastError = 0;
 
 void recordErrno() { tlsLastError = errno; }
 
+bool connectTo(SocketHandle socket, const sockaddr* address, socklen_t length) {
+    int r;
+    do {
+        r = ::connect(socket, address, length);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        recordErrno();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int startup(int, int) { return 0; }
@@ -56,15 +68,7 @@ bool connectTcp(SocketHandle socket, const std::string& host, int port, bool* lo
     std::memcpy(&address, result->ai_addr, sizeof address);
     ::freeaddrinfo(result);
     address.sin_port = htons(static_cast<uint16_t>(port));
-    int r;
-    do {
-        r = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        recordErrno();
-        return false;
-    }
-    return true;
+    return connectTo(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
 bool connectLocal(SocketHandle socket, const std::string& path) {
@@ -76,15 +80,7 @@ bool connectLocal(SocketHandle socket, const std::string& path) {
         return false;
     }
     std::memcpy(address.sun_path, path.data(), path.size());
-    int r;
-    do {
-        r = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        recordErrno();
-        return false;
-    }
-    return true;
+    return connectTo(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
 WaitResult waitReadable(SocketHandle socket, int timeoutMs) {
