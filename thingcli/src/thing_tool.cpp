@@ -110,6 +110,14 @@ int requireOne(const option::Parser& parse, const char* name, std::string& value
     return kSuccess;
 }
 
+// An option as the user wrote it: "--name" without its argument, or "-c".
+std::string optionText(const option::Option& o) {
+    if (o.nameLength == 1) {
+        return std::string("-") + o.name[0];
+    }
+    return std::string(o.name, static_cast<std::size_t>(o.nameLength));
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -123,6 +131,14 @@ int run(int argc, char** argv) {
     std::unique_ptr<option::Option[]> buffer(new option::Option[stats.bufferSize]);
     option::Parser parse(false, kOptions, argc, argv, options.get(), buffer.get());
     if (parse.failed()) {
+        return kBadCommandLine;
+    }
+    // A mistyped option would otherwise be dropped silently, and with it a
+    // file the user meant to add or write.
+    if (options[kUnknown]) {
+        for (const option::Option* o = &options[kUnknown]; o != nullptr; o = o->next()) {
+            std::cerr << "unknown option '" << optionText(*o) << "'\n";
+        }
         return kBadCommandLine;
     }
 

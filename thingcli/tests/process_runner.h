@@ -10,5 +10,13 @@ struct ProcessResult {
     std::string err;
 };
 
+struct ProcessOptions {
+    // A file that takes standard output instead of `out` (such as /dev/full).
+    std::string standardOutput;
+    // The largest file the program may write (it gets EFBIG beyond); 0: no limit.
+    unsigned long fileSizeLimit = 0;
+};
+
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingFolder, const std::string& scratchFolder);
+                         const std::string& workingFolder, const std::string& scratchFolder,
+                         const ProcessOptions& options = {});

@@ -1,6 +1,7 @@
 #include <minizip/zip.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,9 @@
 #include <zaziv/zaziv.h>
 
 #include "process_runner.h"
+
+#include <testsupport/program_folder.h>
+#include <testsupport/temp_dir.h>
 
 namespace {
 
@@ -132,22 +136,11 @@ StlSummary summarize(const std::string& text) {
 
 class Thingcli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* binDir = std::getenv("SUITE_BIN_DIR");
-        program_ = binDir != nullptr ? std::string(binDir) + "/thingcli" : THINGCLI_PROGRAM;
-        std::string pattern = (fs::temp_directory_path() / "thingcli-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        work_ = root_ + "/work";
-        fs::create_directory(work_);
-    }
+    void SetUp() override { fs::create_directory(work_); }
 
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+    ProcessResult run(const Args& args, const ProcessOptions& options = {}) {
+        return runProcess(program_, args, work_, root_, options);
     }
-
-    ProcessResult run(const Args& args) { return runProcess(program_, args, work_, root_); }
 
     void check(const Case& c) {
         SCOPED_TRACE(describe(c.args));
@@ -165,6 +158,16 @@ protected:
 
     std::string path(const std::string& name) const { return work_ + "/" + name; }
     bool exists(const std::string& name) const { return fs::exists(path(name)); }
+
+    // The names in the working folder, sorted.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     void writeFile(const std::string& name, const std::string& content) {
         std::ofstream(path(name), std::ios::binary) << content;
@@ -239,15 +242,21 @@ protected:
         writeThing("other.zaziv", {{"a.stl", "", 0}, {"b.stl", "plastic C", 0}});
     }
 
-    std::string program_;
-    std::string root_;
-    std::string work_;
+    const std::string program_ = testsupport::programFolder() + "/thingcli";
+    const testsupport::TempDir temp_{"thingcli-test"};
+    const std::string root_ = temp_.path();
+    const std::string work_ = root_ + "/work";
 };
 
 TEST_F(Thingcli, CommandLineMistakes) {
     const std::vector<Case> cases = {
         {{}, {"", kNoOption, 1}},
-        {{"--bogus", "-z"}, {"", kNoOption, 1}},
+        // An option of no known name is a mistake, whatever else is given.
+        {{"--bogus", "-z"}, {"", "unknown option '--bogus'\nunknown option '-z'\n", 1}},
+        {{"--bogus", "--help"}, {"", "unknown option '--bogus'\n", 1}},
+        {{"-hq"}, {"", "unknown option '-q'\n", 1}},
+        {{"--extract-all", "o.stl", "--extract-lfet=l.stl", "x.zaziv"},
+         {"", "unknown option '--extract-lfet'\n", 1}},
         {{"x.zaziv", "--extract-all", "out.stl"}, {"", kNoOption, 1}},
         {{"--extract-all"}, {"", "option 'extract-all' requires argument\n", 1}},
         {{"--extract-all=", "x.zaziv"}, {"", "option 'extract-all' requires argument\n", 1}},
@@ -282,7 +291,6 @@ TEST_F(Thingcli, HelpPrintsTheUsage) {
         {"-h"},
         {"--extract-all", "o.stl", "--help", "x.zaziv"},
         {"-l", "a.stl", "-h", "out.zaziv"},
-        {"--bogus", "--help"},
     };
     for (const Args& args : variants) {
         check({args, {kUsage, "", 0}});
@@ -357,16 +365,18 @@ TEST_F(Thingcli, ExtractStopsAtTheFirstOutputItCannotWrite) {
         // Left outputs come before right ones, whatever the command-line order.
         {{"--extract-right", "missing/r.stl", "--extract-left", "l.stl", "--extract-all", "all.stl",
           "both.zaziv"},
-         {"", "failed to open missing/r.stl for writing\n", 8}},
-        {{"--extract-all", "folder", "both.zaziv"}, {"", "failed to open folder for writing\n", 8}},
+         {"", "failed to open missing/r.stl for writing\nNo such file or directory\n", 8}},
+        {{"--extract-all", "folder", "both.zaziv"},
+         {"", "failed to open folder for writing\nIs a directory\n", 8}},
     };
     for (const Case& c : cases) {
         check(c);
     }
     // A device that takes no data: the file opens, the writing fails.
     if (fs::is_character_file("/dev/full")) {
-        check(
-            {{"--extract-all", "/dev/full", "both.zaziv"}, {"", "failed to write /dev/full\n", 8}});
+        check({{"--extract-all", "/dev/full", "both.zaziv"},
+               {"", "failed to write /dev/full\nNo space left on device\n", 8}});
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
     EXPECT_EQ(summarize(readFile("l.stl")).facets, 4) << "written before the failure";
     EXPECT_FALSE(exists("all.stl"));
@@ -381,7 +391,9 @@ TEST_F(Thingcli, UnreadableArchives) {
                "{\"namespace\": \"http://zaziv.vantrell.invalid/ns/zaziv.99.0.0.0\"}"}});
     const std::vector<Case> cases = {
         {{"--list-extruders", "missing.zaziv"},
-         {"", "LibZaziv::IOError(kOpenForReadFailed, \"missing.zaziv\")\n", 5}},
+         {"",
+          "LibZaziv::IOError(kOpenForReadFailed, \"missing.zaziv\")\nNo such file or directory\n",
+          5}},
         {{"--extract-all", "out.stl", "text.zaziv"},
          {"", "LibZaziv::IOError(kOpenForReadFailed, \"text.zaziv\")\n", 5}},
         {{"--list-extruders", "nomanifest.zaziv"},
@@ -435,15 +447,18 @@ TEST_F(Thingcli, AddWritesNothingWhenAnInputFails) {
     writeFile("kept.zaziv", "previous content");
     const std::vector<Case> cases = {
         {{"-l", "a.stl", "-r", "missing.stl", "out.zaziv"},
-         {"", "error reading STL missing.stl\n", 7}},
+         {"", "error reading STL missing.stl\nNo such file or directory\n", 7}},
         {{"-r", "a.stl", "-l", "missing.stl", "out.zaziv"},
-         {"", "error reading STL missing.stl\n", 7}},
+         {"", "error reading STL missing.stl\nNo such file or directory\n", 7}},
         {{"-l", "a.stl", "-l", "garbage.stl", "out.zaziv"},
          {"", "unexpected exception: ", 9, true}},
         {{"-l", "a.stl", "-r", "missing.stl", "kept.zaziv"},
-         {"", "error reading STL missing.stl\n", 7}},
+         {"", "error reading STL missing.stl\nNo such file or directory\n", 7}},
         {{"-l", "a.stl", "nofolder/out.zaziv"},
-         {"", "LibZaziv::IOError(kOpenForWriteFailed, \"nofolder/out.zaziv\")\n", 6}},
+         {"",
+          "LibZaziv::IOError(kOpenForWriteFailed, \"nofolder/out.zaziv\")\n"
+          "No such file or directory\n",
+          6}},
     };
     for (const Case& c : cases) {
         check(c);
@@ -451,6 +466,114 @@ TEST_F(Thingcli, AddWritesNothingWhenAnInputFails) {
     EXPECT_FALSE(exists("out.zaziv"));
     EXPECT_EQ(readFile("kept.zaziv"), "previous content");
     EXPECT_FALSE(exists("nofolder"));
+}
+
+TEST_F(Thingcli, MistypedOptionsReadAndWriteNothing) {
+    writeFixtures();
+    const std::vector<std::string> before = files();
+    const std::vector<Case> cases = {
+        {{"-l", "a.stl", "--add-rigth=b.stl", "out.zaziv"},
+         {"", "unknown option '--add-rigth'\n", 1}},
+        {{"--extract-all", "all.stl", "--extract-rihgt", "r.stl", "both.zaziv"},
+         {"", "unknown option '--extract-rihgt'\n", 1}},
+        {{"--list-extruders", "-v", "both.zaziv"}, {"", "unknown option '-v'\n", 1}},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(Thingcli, DamagedArchivesAreRefusedWithEverythingLeftOut) {
+    writeFixtures();
+    writeZip("missing.zaziv",
+             {{"manifest.json",
+               R"({"instances": {"instance1": {"object": "a.stl", "construction": "plastic B"},
+                                 "instance2": {"object": "gone.stl", "construction": "plastic A"},
+                                 "instance3": {"construction": "plastic A"}}})"},
+              {"a.stl", readFile("a.stl")}});
+    writeZip("garbage.zaziv",
+             {{"manifest.json",
+               R"({"instances": {"instance1": {"object": "a.stl", "construction": "plastic B"}}})"},
+              {"a.stl", "no mesh, just some text\n"}});
+    const std::string missingLines =
+        "missing.zaziv: mesh entry \"gone.stl\" is missing\n"
+        "missing.zaziv: instance \"instance3\" is malformed\n";
+    const std::string garbageLine = "garbage.zaziv: mesh entry \"a.stl\" holds no readable mesh\n";
+    const std::vector<std::string> before = files();
+    const std::vector<Case> cases = {
+        {{"--extract-left", "l.stl", "--extract-all", "all.stl", "missing.zaziv"},
+         {"", missingLines, 5}},
+        {{"--list-extruders", "missing.zaziv"}, {"", missingLines, 5}},
+        {{"--extract-all", "all.stl", "garbage.zaziv"}, {"", garbageLine, 5}},
+        {{"--list-extruders", "garbage.zaziv"}, {"", garbageLine, 5}},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+    EXPECT_EQ(files(), before) << "nothing may be written";
+
+    // Damaged data inside the zip: the reader's own notice, then the tool's.
+    std::string bytes = readFile("left.zaziv");
+    // The mesh of a.stl is stored as the first entry, a.stl.stl.
+    const std::size_t data = bytes.find("a.stl.stl") + 9 + 10;
+    bytes[data] = static_cast<char>(bytes[data] ^ 0x55);
+    writeFile("corrupt.zaziv", bytes);
+    check(
+        {{"--extract-all", "all.stl", "corrupt.zaziv"},
+         {"", "Error reading zip entry; skipping\ncorrupt.zaziv: entry \"a.stl.stl\" is damaged\n",
+          5}});
+    EXPECT_FALSE(exists("all.stl"));
+}
+
+TEST_F(Thingcli, OutputsAreReplacedOnlyWhenWholeAndThroughLinks) {
+    writeFixtures();
+    // Saving through a link changes the file it leads to and keeps the link.
+    writeFile("real.zaziv", "previous");
+    fs::create_symlink("real.zaziv", path("link.zaziv"));
+    fs::create_symlink("real.stl", path("link.stl"));
+    check({{"-r", "b.stl", "link.zaziv"}, {"", "", 0}});
+    check({{"--extract-all", "link.stl", "link.zaziv"}, {"", "", 0}});
+    EXPECT_TRUE(fs::is_symlink(path("link.zaziv")));
+    EXPECT_TRUE(fs::is_symlink(path("link.stl")));
+    check({{"--list-extruders", "real.zaziv"}, {"right\n", "", 0}});
+    EXPECT_EQ(summarize(readFile("real.stl")).facets, 2);
+
+    // A disk that fills up half way keeps the previous output whole.
+    writeFile("all.stl", "previous");
+    writeFile("out.zaziv", "previous");
+    const std::vector<std::string> before = files();
+    ProcessOptions small;
+    small.fileSizeLimit = 400;
+    ProcessResult r = run({"--extract-all", "all.stl", "both.zaziv"}, small);
+    EXPECT_EQ(r.exitCode, 8);
+    EXPECT_EQ(r.err, "failed to write all.stl\nFile too large\n");
+    r = run({"-l", "a.stl", "-l", "c.stl", "out.zaziv"}, small);
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_EQ(r.err, "LibZaziv::IOError(kOpenForWriteFailed, \"out.zaziv\")\nFile too large\n");
+    EXPECT_EQ(readFile("all.stl"), "previous");
+    EXPECT_EQ(readFile("out.zaziv"), "previous");
+    EXPECT_EQ(files(), before) << "no temporary file is left";
+}
+
+TEST_F(Thingcli, StandardOutputThatCannotBeWrittenIsAFailure) {
+    if (!fs::is_character_file("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    writeFixtures();
+    ProcessOptions full;
+    full.standardOutput = "/dev/full";
+    const std::vector<Args> variants = {
+        {"--list-extruders", "both.zaziv"},
+        {"--help"},
+        {"--extract-right", "r.stl", "left.zaziv"},  // the skipping notice
+    };
+    for (const Args& args : variants) {
+        SCOPED_TRACE(describe(args));
+        const ProcessResult r = run(args, full);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.err, "failed to write standard output\nNo space left on device\n");
+    }
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 
 namespace {
 
-constexpr int kMeshes = 20;
-constexpr int kGrid = 224;  // 224 x 224 cells, two triangles each: 100,352
+// SUITE_BENCH_SMOKE (the tests' smoke run): the smallest sizes.
+const bool kSmoke = std::getenv("SUITE_BENCH_SMOKE") != nullptr;
+const int kMeshes = kSmoke ? 2 : 20;
+const int kGrid = kSmoke ? 8 : 224;  // 224 x 224 cells, two triangles each: 100,352
 
 // A wavy open surface, shifted per mesh so that no two meshes are equal.
 std::shared_ptr<LibZaziv::Mesh> surface(int index) {
@@ -122,7 +124,9 @@ void ReadArchive(benchmark::State& state) {
     for (auto _ : state) {
         LibZaziv::Zaziv thing;
         thing.read(f.path);
-        if (thing.instances().size() != kMeshes) state.SkipWithError("wrong instance count");
+        if (thing.instances().size() != std::size_t(kMeshes)) {
+            state.SkipWithError("wrong instance count");
+        }
     }
 }
 

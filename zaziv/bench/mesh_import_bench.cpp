@@ -63,6 +63,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// SUITE_BENCH_SMOKE (the tests' smoke run): the smallest sizes.
+const bool kSmoke = std::getenv("SUITE_BENCH_SMOKE") != nullptr;
+// The sphere's rings and segments, and the three counts of tetrahedra.
+const int kRings = kSmoke ? 11 : 501;
+const int kSegments = kSmoke ? 20 : 1000;
+const int kTetrahedra[3] = {kSmoke ? 10 : 1000, kSmoke ? 100 : 10000, kSmoke ? 400 : 40000};
+
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
@@ -74,15 +81,16 @@ struct Inputs {
 
     Inputs() {
         // 500 rings of 1000 segments: 1,000,000 facets, 500,002 corners.
-        const meshtest::Surface sphere = meshtest::sphere(501, 1000);
+        const meshtest::Surface sphere = meshtest::sphere(kRings, kSegments);
         sphereFacets = sphere.faces.size();
         sphereFile = dir.write("sphere.stl", meshtest::binaryStl(sphere));
     }
 };
 
+// Made on first use; its folder and the model file in it go at exit.
 const Inputs& inputs() {
-    static const Inputs* shared = new Inputs;
-    return *shared;
+    static const Inputs shared;
+    return shared;
 }
 
 LibZaziv::IndexedMesh wholeMesh(const meshtest::Surface& surface) {
@@ -181,16 +189,16 @@ double splitNanosecondsPerFacet(const LibZaziv::IndexedMesh& whole, size_t expec
 // whether the cost per facet stays flat as the part count grows (no pass
 // over the remaining mesh per part).
 void BM_SplitRatio(benchmark::State& state) {
-    const LibZaziv::IndexedMesh sphere = wholeMesh(meshtest::sphere(501, 1000));
-    const LibZaziv::IndexedMesh tetrahedra1k = wholeMesh(meshtest::tetrahedra(1000));
-    const LibZaziv::IndexedMesh tetrahedra10k = wholeMesh(meshtest::tetrahedra(10000));
-    const LibZaziv::IndexedMesh tetrahedra40k = wholeMesh(meshtest::tetrahedra(40000));
+    const LibZaziv::IndexedMesh sphere = wholeMesh(meshtest::sphere(kRings, kSegments));
+    const LibZaziv::IndexedMesh tetrahedra1k = wholeMesh(meshtest::tetrahedra(kTetrahedra[0]));
+    const LibZaziv::IndexedMesh tetrahedra10k = wholeMesh(meshtest::tetrahedra(kTetrahedra[1]));
+    const LibZaziv::IndexedMesh tetrahedra40k = wholeMesh(meshtest::tetrahedra(kTetrahedra[2]));
     double one = 0, many1k = 0, many10k = 0, many40k = 0, emptyPart = 0;
     for (auto _ : state) {
-        many1k = splitNanosecondsPerFacet(tetrahedra1k, 1000);
+        many1k = splitNanosecondsPerFacet(tetrahedra1k, kTetrahedra[0]);
         one = splitNanosecondsPerFacet(sphere, 1);
-        many10k = splitNanosecondsPerFacet(tetrahedra10k, 10000);
-        many40k = splitNanosecondsPerFacet(tetrahedra40k, 40000);
+        many10k = splitNanosecondsPerFacet(tetrahedra10k, kTetrahedra[1]);
+        many40k = splitNanosecondsPerFacet(tetrahedra40k, kTetrahedra[2]);
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 1000; ++i) {
             LibZaziv::IndexedMesh empty;

@@ -1,13 +1,14 @@
 #include <zaziv/io_error.h>
 #include <zaziv/mesh_error.h>
+#include <zaziv/skipped_entry.h>
 #include <zaziv/version_error.h>
 
 #include <zaziv/format_version.h>
 
 namespace LibZaziv {
 
-IOError::IOError(Type type, const std::string& path)
-    : std::runtime_error("IOError"), type(type), path(path) {}
+IOError::IOError(Type type, const std::string& path, int systemError)
+    : std::runtime_error("IOError"), type(type), path(path), systemError(systemError) {}
 IOError::IOError(const IOError& other) = default;
 IOError::~IOError() = default;
 
@@ -57,5 +58,22 @@ VersionError::VersionError(const Vantrell::Version& fileVersion)
       fileVersion(fileVersion) {}
 VersionError::VersionError(const VersionError& other) = default;
 VersionError::~VersionError() = default;
+
+std::string SkippedEntry::description() const {
+    const std::string quoted = "\"" + name + "\"";
+    switch (static_cast<int>(reason)) {
+        case kUnreadableEntry:
+            return name.empty() ? "an entry whose header is damaged"
+                                : "entry " + quoted + " is damaged";
+        case kInvalidInstance:
+            return "instance " + quoted + " is malformed";
+        case kMissingMesh:
+            return "mesh entry " + quoted + " is missing";
+        case kUnreadableMesh:
+            return "mesh entry " + quoted + " holds no readable mesh";
+        default:
+            return "entry " + quoted;
+    }
+}
 
 }  // namespace LibZaziv

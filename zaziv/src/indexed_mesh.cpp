@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "indexed_mesh_build.h"
+#include "union_find.h"
+
 namespace LibZaziv {
 
 namespace {
@@ -268,48 +271,46 @@ void IndexedMesh::tagSelfAndNeighbors(OpenMesh::FaceHandle face,
 }
 
 void IndexedMesh::separateIntoConnectedComponents(std::vector<IndexedMesh>& out) {
-    const size_t faceCount = n_faces();
+    build::separateParts(*this, out, build::PartsCheck());
+}
+
+namespace build {
+
+void separateParts(IndexedMesh& mesh, std::vector<IndexedMesh>& out, const PartsCheck& check) {
+    const size_t faceCount = mesh.n_faces();
     std::vector<uint32_t> component(faceCount, kNone);
     bool keptFaces = false;
-    for (FaceHandle f : faces()) {
-        if (status(f).tagged()) keptFaces = true;
+    for (FaceHandle f : mesh.faces()) {
+        if (mesh.status(f).tagged()) keptFaces = true;
     }
 
     // Faces joined across an edge share a part. One sequential pass over the
     // edges with a union-find gives the same parts as flooding face by face
     // (tagSelfAndNeighbors), without chasing halfedges all over memory.
-    std::vector<uint32_t> parent(faceCount);
-    for (size_t f = 0; f < faceCount; ++f) parent[f] = uint32_t(f);
-    auto root = [&parent](uint32_t f) {
-        while (parent[f] != f) {
-            parent[f] = parent[parent[f]];
-            f = parent[f];
-        }
-        return f;
+    UnionFind sets(faceCount);
+    auto joinable = [&mesh](FaceHandle f) {
+        return f.is_valid() && !mesh.status(f).deleted() && !mesh.status(f).tagged();
     };
-    auto joinable = [this](FaceHandle f) {
-        return f.is_valid() && !status(f).deleted() && !status(f).tagged();
-    };
-    for (EdgeHandle e : edges()) {
-        const FaceHandle f = face_handle(halfedge_handle(e, 0));
-        const FaceHandle g = face_handle(halfedge_handle(e, 1));
+    for (EdgeHandle e : mesh.edges()) {
+        const FaceHandle f = mesh.face_handle(mesh.halfedge_handle(e, 0));
+        const FaceHandle g = mesh.face_handle(mesh.halfedge_handle(e, 1));
         if (!joinable(f) || !joinable(g)) continue;
-        const uint32_t a = root(uint32_t(f.idx())), b = root(uint32_t(g.idx()));
-        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+        sets.join(uint32_t(f.idx()), uint32_t(g.idx()));
     }
     // Parts are numbered by their first face.
     uint32_t parts = 0;
-    for (FaceHandle f : faces()) {
-        if (status(f).tagged()) continue;
-        const uint32_t r = root(uint32_t(f.idx()));
+    for (FaceHandle f : mesh.faces()) {
+        if (mesh.status(f).tagged()) continue;
+        const uint32_t r = sets.root(uint32_t(f.idx()));
         if (r == uint32_t(f.idx())) {
             component[f.idx()] = parts++;
         } else {
             component[f.idx()] = component[r];
         }
-        status(f).set_tagged(true);
+        mesh.status(f).set_tagged(true);
     }
     if (parts == 0) return;
+    if (check) check(faceCount, parts);
 
     // Faces of each part in ascending order (a counting sort).
     std::vector<uint32_t> offsets(parts + 1, 0);
@@ -326,7 +327,7 @@ void IndexedMesh::separateIntoConnectedComponents(std::vector<IndexedMesh>& out)
     }
 
     {
-        PartCopier copier(*this);
+        PartCopier copier(mesh);
         IndexedMesh prototype;
         copier.prepareAttributes(prototype);
         std::vector<uint32_t> faceList;
@@ -344,27 +345,29 @@ void IndexedMesh::separateIntoConnectedComponents(std::vector<IndexedMesh>& out)
         // Rare: faces tagged before the call stay; remove the others one by
         // one.
         for (size_t f = 0; f < faceCount; ++f) {
-            if (component[f] != kNone) delete_face(FaceHandle(int(f)), true);
+            if (component[f] != kNone) mesh.delete_face(FaceHandle(int(f)), true);
         }
-        garbage_collection();
+        mesh.garbage_collection();
         return;
     }
 
     // Every face went into a part: what stays behind are the vertices that
     // belonged to no face.
-    std::vector<Point> loosePoints;
+    std::vector<IndexedMesh::Point> loosePoints;
     std::vector<OpenMesh::Attributes::StatusInfo> looseStatus;
-    for (VertexHandle v : vertices()) {
-        if (!halfedge_handle(v).is_valid()) {
-            loosePoints.push_back(point(v));
-            looseStatus.push_back(status(v));
+    for (VertexHandle v : mesh.vertices()) {
+        if (!mesh.halfedge_handle(v).is_valid()) {
+            loosePoints.push_back(mesh.point(v));
+            looseStatus.push_back(mesh.status(v));
         }
     }
-    clean();
+    mesh.clean();
     for (size_t i = 0; i < loosePoints.size(); ++i) {
-        const VertexHandle v = add_vertex(loosePoints[i]);
-        status(v) = looseStatus[i];
+        const VertexHandle v = mesh.add_vertex(loosePoints[i]);
+        mesh.status(v) = looseStatus[i];
     }
 }
+
+}  // namespace build
 
 }  // namespace LibZaziv

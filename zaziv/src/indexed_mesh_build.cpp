@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "union_find.h"
+
 namespace LibZaziv {
 namespace build {
 
@@ -312,29 +314,21 @@ void updateFaceNormals(IndexedMesh& mesh) {
 namespace {
 
 // Edge-connected parts of an analysed list: the faces of each part in
-// ascending order.
-std::vector<std::vector<uint32_t>> partsOf(const TriangleList& list, const Analysis& a) {
+// ascending order. `check` sees their number before any list is made.
+std::vector<std::vector<uint32_t>> partsOf(const TriangleList& list, const Analysis& a,
+                                           const PartsCheck& check) {
     const size_t faceCount = list.triangleCount();
     // Union-find over the edges, each part rooted at its first face.
-    std::vector<uint32_t> parent(faceCount);
-    for (size_t f = 0; f < faceCount; ++f) parent[f] = uint32_t(f);
-    auto root = [&parent](uint32_t f) {
-        while (parent[f] != f) {
-            parent[f] = parent[parent[f]];
-            f = parent[f];
-        }
-        return f;
-    };
+    UnionFind sets(faceCount);
     for (uint32_t h = 0; h < a.opposite.size(); ++h) {
         const uint32_t o = a.opposite[h];
         if (o == kNone || o < h) continue;
-        const uint32_t p = root(h / 3), q = root(o / 3);
-        if (p != q) parent[std::max(p, q)] = std::min(p, q);
+        sets.join(h / 3, o / 3);
     }
     std::vector<uint32_t> part(faceCount);
     std::vector<uint32_t> sizes;
     for (uint32_t f = 0; f < faceCount; ++f) {
-        const uint32_t r = root(f);
+        const uint32_t r = sets.root(f);
         if (r == f) {
             part[f] = uint32_t(sizes.size());
             sizes.push_back(0);
@@ -344,6 +338,7 @@ std::vector<std::vector<uint32_t>> partsOf(const TriangleList& list, const Analy
         ++sizes[part[f]];
     }
     const size_t parts = sizes.size();
+    if (check) check(faceCount, parts);
     std::vector<std::vector<uint32_t>> result(parts);
     if (parts == 1) return result;  // one part: all faces, marked by an empty list
     for (size_t p = 0; p < parts; ++p) result[p].reserve(sizes[p]);
@@ -357,11 +352,11 @@ void tagAllFaces(IndexedMesh& mesh) {
 
 }  // namespace
 
-void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out) {
+void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out, const PartsCheck& check) {
     if (list.corners.empty()) return;
     Analysis a;
     if (analyse(list, a)) {
-        const std::vector<std::vector<uint32_t>> parts = partsOf(list, a);
+        const std::vector<std::vector<uint32_t>> parts = partsOf(list, a, check);
         LayOut layOut(list, a);
         out.reserve(out.size() + parts.size());
         bool everyPointUsed = true;
@@ -388,6 +383,8 @@ void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out) {
         return;
     }
 
+    // The whole first, as one part; its split follows.
+    if (check) check(list.triangleCount(), 1);
     IndexedMesh whole;
     whole.request_face_normals();
     if (!buildFaceByFace(list, whole)) {
@@ -399,7 +396,7 @@ void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out) {
         return;
     }
     updateFaceNormals(whole);
-    whole.separateIntoConnectedComponents(out);
+    separateParts(whole, out, check);
 }
 
 }  // namespace build

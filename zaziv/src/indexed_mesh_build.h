@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <zaziv/indexed_mesh.h>
@@ -35,11 +36,22 @@ void buildSoup(const TriangleList& list, IndexedMesh& mesh);
 // degenerate face.
 void updateFaceNormals(IndexedMesh& mesh);
 
+// Called with the number of triangles and of parts about to be laid out in
+// the mesh kernel, before the memory for them is taken; it may throw to stop
+// the build.
+using PartsCheck = std::function<void(uint64_t triangles, uint64_t parts)>;
+
 // The import's two-way build: the connected surface split into its parts
 // (faces tagged, as the split leaves them), or when the kernel refuses a
 // face, the whole list as one untagged soup. A sound oriented surface is laid
 // out part by part straight from the list, without building the whole first.
-void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out);
+// `check`, when given, sees every build before it begins.
+void appendParts(const TriangleList& list, std::vector<IndexedMesh>& out,
+                 const PartsCheck& check = PartsCheck());
+
+// IndexedMesh::separateIntoConnectedComponents, with `check` told the size
+// of the parts once they are known and before they are copied out.
+void separateParts(IndexedMesh& mesh, std::vector<IndexedMesh>& out, const PartsCheck& check);
 
 }  // namespace build
 }  // namespace LibZaziv

@@ -31,14 +31,14 @@ std::shared_ptr<Mesh> Mesh::emptyMesh(const std::string& name, bool cache) {
 
 std::shared_ptr<Mesh> Mesh::fromFileName(const std::string& path, const std::string& name) {
     std::shared_ptr<Mesh> mesh(new Mesh);
-    mesh->readFromFileName(path, name);
+    Private::readFromFileName(*mesh, path, name);
     return moveToMeshCache(std::move(mesh));
 }
 
 std::shared_ptr<Mesh> Mesh::fromMemory(const std::vector<char>& data, const std::string& name,
                                        const std::string& formatHint) {
     std::shared_ptr<Mesh> mesh(new Mesh);
-    mesh->readFromMemory(data, name, formatHint);
+    Private::readFromMemory(*mesh, data, name, formatHint);
     return moveToMeshCache(std::move(mesh));
 }
 

@@ -1,9 +1,6 @@
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <limits>
 
 #include <assimp/BaseImporter.h>
 #include <assimp/config.h>
@@ -13,6 +10,7 @@
 #include <zaziv/mesh.h>
 #include <zaziv/mesh_error.h>
 
+#include "import_budget.h"
 #include "indexed_mesh_build.h"
 #include "mesh_import_triangles.h"
 #include "mesh_private.h"
@@ -56,28 +54,30 @@ constexpr char kBinaryHeaderWord[] = "bnstl";
 
 }  // namespace
 
-void Mesh::readFromFileName(const std::string& path, const std::string& name) {
+void Mesh::Private::readFromFileName(Mesh& mesh, const std::string& path, const std::string& name) {
+    checkFileImportFits(path, name);
     ModelImporter importer;
     const aiScene* scene = importer.readFile(path);
     if (scene) {
-        meshFromScene(scene);
-        readFromMeshes(name);
+        mesh.d->meshFromScene(scene, name);
+        mesh.readFromMeshes(name);
     } else {
-        readBadBinarySTL(path, name);
+        readBadBinarySTL(mesh, path, name);
     }
 }
 
-void Mesh::readFromMemory(const std::vector<char>& data, const std::string& name,
-                          const std::string& formatHint) {
+void Mesh::Private::readFromMemory(Mesh& mesh, const std::vector<char>& data,
+                                   const std::string& name, const std::string& formatHint) {
     if (data.empty()) return;
+    checkImportFits(data.data(), data.size(), name);
     ModelImporter importer;
     const aiScene* scene = importer.readMemory(data, formatHint);
     if (!scene) return;
-    meshFromScene(scene);
-    readFromMeshes(name);
+    mesh.d->meshFromScene(scene, name);
+    mesh.readFromMeshes(name);
 }
 
-void Mesh::readBadBinarySTL(const std::string& path, const std::string& name) {
+void Mesh::Private::readBadBinarySTL(Mesh& mesh, const std::string& path, const std::string& name) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return;
     file.seekg(0, std::ios::end);
@@ -100,10 +100,10 @@ void Mesh::readBadBinarySTL(const std::string& path, const std::string& name) {
     if (file.gcount() != size) return;
     std::memcpy(buffer.data(), kBinaryHeaderWord, 5);
     file.close();
-    readFromMemory(buffer, name, "stl");
+    readFromMemory(mesh, buffer, name, "stl");
 }
 
-void Mesh::meshFromScene(const aiScene* scene) {
+void Mesh::Private::meshFromScene(const aiScene* scene, const std::string& name) {
     if (!scene) return;
     if (!import::hasOnlyFiniteVertices(scene)) {
         std::cerr << "Mesh::meshFromScene: model skipped, it has coordinates that are not finite"
@@ -112,7 +112,9 @@ void Mesh::meshFromScene(const aiScene* scene) {
     }
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const build::TriangleList list = import::trianglesOf(scene->mMeshes[m]);
-        build::appendParts(list, d->connected);
+        build::appendParts(list, connected, [&name](uint64_t triangles, uint64_t parts) {
+            checkPartsFit(triangles, parts, name);
+        });
     }
 }
 
@@ -187,46 +189,6 @@ void Mesh::readFromMeshes(const std::string& name) {
     }
     updateAabb();
     setName(name);
-}
-
-void Mesh::readFromScene(const aiScene* scene, const std::string& name) {
-    if (scene) {
-        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-            const aiMesh* mesh = scene->mMeshes[m];
-            if (!mesh || !mesh->mVertices || !mesh->mFaces) continue;
-            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-                const aiFace& face = mesh->mFaces[f];
-                if (face.mNumIndices != 3) continue;
-                Triangle triangle;
-                aiVector3D corner[3];
-                bool valid = true;
-                for (int k = 0; k < 3; ++k) {
-                    if (face.mIndices[k] >= mesh->mNumVertices) {
-                        valid = false;
-                        break;
-                    }
-                    corner[k] = mesh->mVertices[face.mIndices[k]];
-                    triangle.vertices[k] = Vertex{corner[k].x, corner[k].y, corner[k].z};
-                }
-                if (!valid) throw MeshError(MeshError::kInvalidVertexIndex);
-                aiVector3D n = (corner[1] - corner[0]) ^ (corner[2] - corner[0]);
-                const float length = n.Length();
-                if (length > std::numeric_limits<float>::epsilon()) n /= length;
-                triangle.normal[0] = n.x;
-                triangle.normal[1] = n.y;
-                triangle.normal[2] = n.z;
-                d->triangles.push_back(triangle);
-            }
-        }
-    }
-    updateAabb();
-    setName(name);
-}
-
-void Mesh::processMesh(IndexedMesh& mesh, int keepWhole) {
-    if (!mesh.has_face_normals()) mesh.request_face_normals();
-    mesh.update_normals();
-    if (keepWhole == 0) mesh.separateIntoConnectedComponents(d->connected);
 }
 
 }  // namespace LibZaziv

@@ -2,10 +2,10 @@
 
 #include <ostream>
 
+#include <zaziv/atomic_file.h>
 #include <zaziv/io_error.h>
 #include <zaziv/mesh.h>
 
-#include "atomic_file.h"
 #include "stl_writer.h"
 
 namespace LibZaziv {
@@ -46,14 +46,14 @@ void Zaziv::write(const std::string& path, const FileFormat* format) const {
         throw IOError(IOError::kInvalidExportFormat, path);
     }
     const bool binary = format == kFileFormatStlBinary;
-    AtomicFile file(path, binary ? std::ios::binary : std::ios::openmode());
-    if (!file.isOpen()) throw IOError(IOError::kOpenForWriteFailed, path);
+    AtomicFile file(path);
+    if (!file.isOpen()) throw IOError(IOError::kOpenForWriteFailed, path, file.error());
     if (binary) {
         writeStlBinary(&file.stream());
     } else {
         writeStlAscii(&file.stream());
     }
-    if (!file.commit()) throw IOError(IOError::kOpenForWriteFailed, path);
+    if (!file.commit()) throw IOError(IOError::kOpenForWriteFailed, path, file.error());
 }
 
 }  // namespace LibZaziv

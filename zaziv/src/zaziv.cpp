@@ -13,6 +13,8 @@ void Zaziv::clear() { instances_.clear(); }
 
 const Zaziv::InstanceList& Zaziv::instances() const { return instances_; }
 
+const std::vector<SkippedEntry>& Zaziv::skippedEntries() const { return skipped_; }
+
 std::set<std::string> Zaziv::construction_names() const {
     std::set<std::string> names;
     for (const Instance& instance : instances_) names.insert(instance.construction().name);

@@ -1,20 +1,22 @@
 #include <zaziv/zaziv.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include <json/json.h>
 
+#include <zaziv/atomic_file.h>
 #include <zaziv/format_version.h>
 #include <zaziv/io_error.h>
 #include <zaziv/mesh.h>
 #include <zaziv/version_error.h>
 
 #include "archive_entry_names.h"
-#include "atomic_file.h"
 #include "stl_writer.h"
 #include "zip_archive.h"
 
@@ -80,6 +82,19 @@ Json::Value parseManifest(const std::vector<char>& text, const std::string& path
     return root;
 }
 
+// Whether an entry is an STL of no triangles, as the writer stores an empty
+// mesh: the import gives nothing for it, and rightly so.
+bool holdsNoTriangles(const std::vector<char>& bytes) {
+    constexpr std::size_t kBinaryHeader = 84;
+    if (bytes.size() == kBinaryHeader) {
+        return bytes[80] == 0 && bytes[81] == 0 && bytes[82] == 0 && bytes[83] == 0;
+    }
+    const std::string_view text(bytes.data(), bytes.size());
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && text.compare(start, 5, "solid") == 0 &&
+           text.find("facet") == std::string_view::npos;
+}
+
 std::string styledJson(const Json::Value& value) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -91,8 +106,8 @@ std::string styledJson(const Json::Value& value) {
 }  // namespace
 
 void Zaziv::writeZaziv(const std::string& path) const {
-    AtomicFile file(path, std::ios::binary);
-    if (!file.isOpen()) throw IOError(IOError::kOpenForWriteFailed, path);
+    AtomicFile file(path);
+    if (!file.isOpen()) throw IOError(IOError::kOpenForWriteFailed, path, file.error());
 
     // Entry names per distinct mesh, given in order of first use so that the
     // same thing always gets the same names.
@@ -166,12 +181,14 @@ void Zaziv::writeZaziv(const std::string& path) const {
     std::vector<char> archive;
     if (!zip.finish(kArchiveComment, &archive)) throw IOError(IOError::kOpenForWriteFailed, path);
     file.stream().write(archive.data(), static_cast<std::streamsize>(archive.size()));
-    if (!file.commit()) throw IOError(IOError::kOpenForWriteFailed, path);
+    if (!file.commit()) throw IOError(IOError::kOpenForWriteFailed, path, file.error());
 }
 
 void Zaziv::read(const std::string& path) {
     instances_.clear();
-    const ZipEntries entries = readZipEntries(path);
+    skipped_.clear();
+    std::vector<std::string> unreadable;
+    const ZipEntries entries = readZipEntries(path, ZipReadLimits(), &unreadable);
     const auto manifestEntry = entries.find(kManifestName);
     if (manifestEntry == entries.end()) throw IOError(IOError::kZazivManifestMissing, path);
     const Json::Value root = parseManifest(manifestEntry->second, path);
@@ -187,6 +204,10 @@ void Zaziv::read(const std::string& path) {
     const Vantrell::Version version = fromNamespace(ns);
     if (version > getCurrentZazivVersion()) throw VersionError(version);
 
+    std::vector<SkippedEntry> skipped;
+    for (const std::string& name : unreadable) {
+        skipped.push_back(SkippedEntry{SkippedEntry::kUnreadableEntry, name});
+    }
     InstanceList result;
     const Json::Value* instances = member(root, "instances");
     if (instances && !instances->isNull() && !instances->isObject()) {
@@ -198,15 +219,27 @@ void Zaziv::read(const std::string& path) {
         for (const std::string& key : instances->getMemberNames()) {
             const Json::Value& instance = (*instances)[key];
             const Json::Value* object = member(instance, "object");
-            if (!object || !object->isString()) continue;
             const Json::Value* construction = member(instance, "construction");
-            if (construction && !construction->isString() && !construction->isNull()) continue;
+            if (!object || !object->isString() ||
+                (construction && !construction->isString() && !construction->isNull())) {
+                skipped.push_back(SkippedEntry{SkippedEntry::kInvalidInstance, key});
+                continue;
+            }
             const std::string objectName = object->asString();
             std::shared_ptr<Mesh>& mesh = meshes[objectName];
             if (!mesh) {
                 const auto entry = entries.find(objectName);
-                mesh = Mesh::fromMemory(entry == entries.end() ? kNoBytes : entry->second,
-                                        objectName, "stl");
+                const std::vector<char>& bytes = entry == entries.end() ? kNoBytes : entry->second;
+                mesh = Mesh::fromMemory(bytes, objectName, "stl");
+                if (entry == entries.end()) {
+                    // An entry already listed as damaged is not listed again.
+                    if (std::find(unreadable.begin(), unreadable.end(), objectName) ==
+                        unreadable.end()) {
+                        skipped.push_back(SkippedEntry{SkippedEntry::kMissingMesh, objectName});
+                    }
+                } else if (mesh->triangles().empty() && !holdsNoTriangles(bytes)) {
+                    skipped.push_back(SkippedEntry{SkippedEntry::kUnreadableMesh, objectName});
+                }
             }
             const Transform transform = readTransform(instance, root);
             const std::string constructionName =
@@ -215,6 +248,7 @@ void Zaziv::read(const std::string& path) {
         }
     }
     instances_.swap(result);
+    skipped_.swap(skipped);
 }
 
 }  // namespace LibZaziv

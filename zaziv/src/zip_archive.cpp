@@ -1,11 +1,16 @@
 #include "zip_archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -17,7 +22,10 @@ namespace LibZaziv {
 
 namespace {
 
-void skipEntry(const char* message) { std::cerr << message << std::flush; }
+void skipEntry(const char* message, std::vector<std::string>* skipped, std::string name) {
+    std::cerr << message << std::flush;
+    if (skipped) skipped->push_back(std::move(name));
+}
 
 // Reads the current entry into `data`, trusting its declared size only as an
 // upper bound that has already been checked against the limits.
@@ -46,6 +54,49 @@ bool readCurrentEntry(unzFile zip, uint64_t declaredSize, std::vector<char>* dat
     // Closing checks the entry's checksum once all of it was read.
     const int closed = unzCloseCurrentFile(zip);
     return ok && total == declaredSize && closed == UNZ_OK;
+}
+
+// General-purpose flag bit 11: the entry name is UTF-8.
+constexpr uLong kUtf8NameFlag = 1u << 11;
+
+// Well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF)
+// with at least one byte beyond ASCII.
+bool isNonAsciiUtf8(const std::string& text) {
+    bool wide = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        wide = true;
+        std::size_t length;
+        unsigned long code;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+            code = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            code = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        static const unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+            return false;
+        }
+        i += length;
+    }
+    return wide;
 }
 
 // A file image in memory for the zip writer.
@@ -136,13 +187,25 @@ bool isEmptyZip(const std::string& path) {
     return signature && u16(8) == 0 && u16(10) == 0 && 22 + u16(20) == tail.size();
 }
 
+// The system's reason why a file cannot be read, or 0 when it can (and so
+// is simply no zip file).
+int whyUnreadable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat info;
+    const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    return folder ? EISDIR : 0;
+}
+
 }  // namespace
 
-ZipEntries readZipEntries(const std::string& path, const ZipReadLimits& limits) {
+ZipEntries readZipEntries(const std::string& path, const ZipReadLimits& limits,
+                          std::vector<std::string>* skipped) {
     unzFile zip = unzOpen64(path.c_str());
     if (!zip) {
-        throw IOError(isEmptyZip(path) ? IOError::kZipFileEmpty : IOError::kOpenForReadFailed,
-                      path);
+        if (isEmptyZip(path)) throw IOError(IOError::kZipFileEmpty, path);
+        throw IOError(IOError::kOpenForReadFailed, path, whyUnreadable(path));
     }
     if (unzGoToFirstFile(zip) != UNZ_OK) {
         unzClose(zip);
@@ -155,25 +218,26 @@ ZipEntries readZipEntries(const std::string& path, const ZipReadLimits& limits) 
         do {
             unz_file_info64 info;
             if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-                skipEntry("Error opening zip entry; skipping");
+                skipEntry("Error opening zip entry; skipping", skipped, std::string());
                 continue;
             }
             name.assign(info.size_filename + 1, '\0');
             if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()),
                                         nullptr, 0, nullptr, 0) != UNZ_OK) {
-                skipEntry("Error opening zip entry; skipping");
+                skipEntry("Error opening zip entry; skipping", skipped, std::string());
                 continue;
             }
             const uint64_t size = info.uncompressed_size;
+            std::string entryName(name.data(), info.size_filename);
             std::vector<char> data;
             if (size > limits.maxEntrySize ||
                 size > limits.maxTotalSize - std::min(total, limits.maxTotalSize) ||
                 !readCurrentEntry(zip, size, &data)) {
-                skipEntry("Error reading zip entry; skipping");
+                skipEntry("Error reading zip entry; skipping", skipped, std::move(entryName));
                 continue;
             }
             total += size;
-            entries[std::string(name.data(), info.size_filename)] = std::move(data);
+            entries[std::move(entryName)] = std::move(data);
         } while (unzGoToNextFile(zip) == UNZ_OK);
     } catch (...) {
         unzClose(zip);
@@ -222,9 +286,12 @@ bool ZipWriter::addEntry(const std::string& name, const char* data, std::size_t 
         info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
     }
     const int zip64 = size >= 0xffffffffu ? 1 : 0;
-    if (zipOpenNewFileInZip3_64(d->zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+    // Names beyond ASCII are marked as UTF-8 when they are, so other zip
+    // tools show them as they are; other bytes stay unmarked.
+    const uLong flags = isNonAsciiUtf8(name) ? kUtf8NameFlag : 0;
+    if (zipOpenNewFileInZip4_64(d->zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, zip64) != ZIP_OK) {
+                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, zip64) != ZIP_OK) {
         d->failed = true;
         return false;
     }

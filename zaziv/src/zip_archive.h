@@ -18,9 +18,12 @@ using ZipEntries = std::map<std::string, std::vector<char>>;
 
 // Reads every entry of the zip file at `path` into memory. Entries that
 // cannot be read, or that are larger than the limits allow, are skipped with
-// a message on the standard error stream. Throws IOError kOpenForReadFailed
-// when the file is no zip file, kZipFileEmpty when it has no entry.
-ZipEntries readZipEntries(const std::string& path, const ZipReadLimits& limits = {});
+// a message on the standard error stream, and their names (empty when the
+// name itself was unreadable) added to `skipped` when given. Throws IOError
+// kOpenForReadFailed when the file is no zip file, kZipFileEmpty when it has
+// no entry.
+ZipEntries readZipEntries(const std::string& path, const ZipReadLimits& limits = {},
+                          std::vector<std::string>* skipped = nullptr);
 
 // Builds a zip archive in memory: deflated entries stamped with the local
 // time of writing.

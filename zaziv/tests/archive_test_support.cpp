@@ -1,6 +1,7 @@
 #include "archive_test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,36 +12,14 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
-namespace testsupport {
-
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = testing::TempDir() + "zaziv-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = buffer.data();
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-}
-
-std::vector<std::string> TemporaryFolder::files() const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(root_, ignored)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+namespace archivetest {
 
 LibZaziv::Triangle triangle(float ax, float ay, float az, float bx, float by, float bz, float cx,
                             float cy, float cz) {
@@ -74,16 +53,16 @@ std::shared_ptr<LibZaziv::Mesh> makeMesh(const std::string& name,
     return mesh;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string binaryStl(const LibZaziv::Zaziv& thing) {
+    std::ostringstream out;
+    thing.writeStlBinary(&out);
+    return out.str();
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+std::string asciiStl(const LibZaziv::Zaziv& thing) {
+    std::ostringstream out;
+    thing.writeStlAscii(&out);
+    return out.str();
 }
 
 void writeZip(const std::string& path,
@@ -165,4 +144,33 @@ FileSizeLimit::~FileSizeLimit() {
     signal(SIGXFSZ, previousHandler_);
 }
 
-}  // namespace testsupport
+ChildEnd waitForChild(int pid) {
+    ChildEnd end;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return end;
+    }
+    end.exited = WIFEXITED(status);
+    end.code = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+ChildEnd runInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return ChildEnd();
+    if (pid == 0) {
+        int code = 125;
+        try {
+            code = body();
+        } catch (...) {
+            code = 126;
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    return waitForChild(pid);
+}
+
+}  // namespace archivetest

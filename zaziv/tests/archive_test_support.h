@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,21 +8,9 @@
 
 #include <zaziv/mesh.h>
 #include <zaziv/triangle.h>
+#include <zaziv/zaziv.h>
 
-namespace testsupport {
-
-// A folder of its own for one test, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
-    // The names of the files in the folder, sorted.
-    std::vector<std::string> files() const;
-
-private:
-    std::string root_;
-};
+namespace archivetest {
 
 LibZaziv::Triangle triangle(float ax, float ay, float az, float bx, float by, float bz, float cx,
                             float cy, float cz);
@@ -34,8 +23,9 @@ std::vector<LibZaziv::Triangle> boxTriangles(float x0, float y0, float z0, float
 std::shared_ptr<LibZaziv::Mesh> makeMesh(const std::string& name,
                                          const std::vector<LibZaziv::Triangle>& triangles);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+// The thing as the STL stream writers give it.
+std::string binaryStl(const LibZaziv::Zaziv& thing);
+std::string asciiStl(const LibZaziv::Zaziv& thing);
 
 // A zip file holding exactly these entries, in this order.
 void writeZip(const std::string& path,
@@ -60,4 +50,17 @@ private:
     void (*previousHandler_)(int);
 };
 
-}  // namespace testsupport
+// How a child process ended.
+struct ChildEnd {
+    bool exited = false;  // by exit(), with `code`
+    int code = -1;
+    int signal = 0;  // else the signal that ended it
+};
+
+// Runs `body` in a forked copy of this process; its result is the child's
+// exit code. For what must not touch the test process: privileges, limits.
+ChildEnd runInChild(const std::function<int()>& body);
+// Waits for a child started with fork().
+ChildEnd waitForChild(int pid);
+
+}  // namespace archivetest

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <zaziv/io_error.h>
 #include <zaziv/mesh.h>
 #include <zaziv/mesh_error.h>
+#include <zaziv/skipped_entry.h>
 #include <zaziv/version_error.h>
 #include <zaziv/zaziv.h>
 
@@ -19,51 +21,21 @@
 #include "archive_test_support.h"
 #include "zip_archive.h"
 
+#include <testsupport/json.h>
+#include <testsupport/temp_dir.h>
+
+using archivetest::boxTriangles;
+using archivetest::makeMesh;
 using LibZaziv::Construction;
 using LibZaziv::Instance;
 using LibZaziv::IOError;
 using LibZaziv::Transform;
 using LibZaziv::Zaziv;
-using testsupport::boxTriangles;
-using testsupport::makeMesh;
-using testsupport::TemporaryFolder;
 
 namespace {
 
-Json::Value parseJson(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << errors;
-    return value;
-}
-
-// Equal JSON values, with numbers compared by value whatever their type.
-bool sameJson(const Json::Value& a, const Json::Value& b) {
-    if (a.isNumeric() && b.isNumeric()) return a.asDouble() == b.asDouble();
-    if (a.type() != b.type()) return false;
-    if (a.isArray()) {
-        if (a.size() != b.size()) return false;
-        for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
-            if (!sameJson(a[i], b[i])) return false;
-        }
-        return true;
-    }
-    if (a.isObject()) {
-        if (a.getMemberNames() != b.getMemberNames()) return false;
-        for (const std::string& key : a.getMemberNames()) {
-            if (!sameJson(a[key], b[key])) return false;
-        }
-        return true;
-    }
-    return a == b;
-}
-
-std::string toJson(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    return Json::writeString(builder, value);
-}
+using testsupport::parseJson;
+using testsupport::styledJson;
 
 Transform placed(float x, float y, float z) {
     Transform t;
@@ -71,9 +43,18 @@ Transform placed(float x, float y, float z) {
     return t;
 }
 
+// What a read left out, one description per line.
+std::string skippedOf(const Zaziv& thing) {
+    std::string text;
+    for (const LibZaziv::SkippedEntry& entry : thing.skippedEntries()) {
+        text += entry.description() + "\n";
+    }
+    return text;
+}
+
 // A thing with a recognisable mesh in an archive, and a manifest to go with it.
 struct ArchiveFixture : public ::testing::Test {
-    TemporaryFolder folder;
+    testsupport::TempDir folder;
     std::string cubeStl;
 
     void SetUp() override {
@@ -96,8 +77,8 @@ struct ArchiveFixture : public ::testing::Test {
     }
 
     std::string archiveWith(const std::string& manifestText) {
-        const std::string path = folder.path("in.zaziv");
-        testsupport::writeZip(path, {{"cube.stl", cubeStl}, {"manifest.json", manifestText}});
+        const std::string path = folder.filePath("in.zaziv");
+        archivetest::writeZip(path, {{"cube.stl", cubeStl}, {"manifest.json", manifestText}});
         return path;
     }
 
@@ -130,19 +111,19 @@ TEST_F(ArchiveFixture, WritesEntriesCommentAndManifest) {
     thing.addInstance(Instance(cube, placed(1, 2, 3), Construction("plastic A")));
     thing.addInstance(Instance(tall, Transform(), Construction("plastic B")));
     thing.addInstance(Instance(cube, placed(-4, 0, 0), Construction("plastic A")));
-    const std::string path = folder.path("out.zaziv");
+    const std::string path = folder.filePath("out.zaziv");
     thing.writeZaziv(path);
 
-    EXPECT_EQ(testsupport::zipEntryNames(path),
+    EXPECT_EQ(archivetest::zipEntryNames(path),
               (std::vector<std::string>{"cube.stl", "manifest.json", "tall.stl"}));
     // The mesh entry is the mesh alone as binary STL.
     std::ostringstream alone;
     Zaziv single;
     single.addInstance(Instance(cube, Transform(), Construction()));
     single.writeStlBinary(&alone);
-    EXPECT_EQ(testsupport::zipEntry(path, "cube.stl"), alone.str());
+    EXPECT_EQ(archivetest::zipEntry(path, "cube.stl"), alone.str());
 
-    const Json::Value manifest = parseJson(testsupport::zipEntry(path, "manifest.json"));
+    const Json::Value manifest = parseJson(archivetest::zipEntry(path, "manifest.json"));
     EXPECT_EQ(LibZaziv::fromNamespace(manifest["namespace"].asString()),
               Vantrell::Version(0, 1, 1, 1));
     EXPECT_NE(manifest["namespace"].asString().find("/ns/zaziv.0.1.1.1"), std::string::npos);
@@ -161,7 +142,7 @@ TEST_F(ArchiveFixture, WritesEntriesCommentAndManifest) {
     })");
     Json::Value withoutNamespace = manifest;
     withoutNamespace.removeMember("namespace");
-    EXPECT_TRUE(sameJson(withoutNamespace, expected)) << toJson(manifest);
+    EXPECT_JSON_EQ(withoutNamespace, expected) << styledJson(manifest);
 
     // The archive's global comment.
     std::string comment;
@@ -181,7 +162,7 @@ TEST_F(ArchiveFixture, RoundTripSharesMeshesAndKeepsPlacements) {
                      Eigen::Vector3f(2, 2, 0.5f));
     thing.addInstance(Instance(cube, turned, Construction("plastic A")));
     thing.addInstance(Instance(cube, Transform(), Construction("plastic B")));
-    const std::string path = folder.path("t.zaziv");
+    const std::string path = folder.filePath("t.zaziv");
     thing.write(path, LibZaziv::kFileFormatZaziv);
 
     const Zaziv back = readInto(path);
@@ -201,9 +182,9 @@ TEST_F(ArchiveFixture, RoundTripSharesMeshesAndKeepsPlacements) {
     EXPECT_TRUE(second.transform().asAffine3f().matrix().isIdentity());
 
     // Written again, the mesh keeps the name it was read with.
-    const std::string again = folder.path("again.zaziv");
+    const std::string again = folder.filePath("again.zaziv");
     back.writeZaziv(again);
-    EXPECT_EQ(testsupport::zipEntryNames(again),
+    EXPECT_EQ(archivetest::zipEntryNames(again),
               (std::vector<std::string>{"cube.stl.stl", "manifest.json"}));
 }
 
@@ -213,7 +194,7 @@ TEST_F(ArchiveFixture, InstancesAreReadInKeyOrder) {
     for (int i = 1; i <= 11; ++i) {
         thing.addInstance(Instance(cube, placed(static_cast<float>(i), 0, 0), Construction()));
     }
-    const std::string path = folder.path("eleven.zaziv");
+    const std::string path = folder.filePath("eleven.zaziv");
     thing.writeZaziv(path);
     const Zaziv back = readInto(path);
     std::vector<float> order;
@@ -224,10 +205,10 @@ TEST_F(ArchiveFixture, InstancesAreReadInKeyOrder) {
 }
 
 TEST_F(ArchiveFixture, EmptyThingRoundTrips) {
-    const std::string path = folder.path("empty.zaziv");
+    const std::string path = folder.filePath("empty.zaziv");
     Zaziv().writeZaziv(path);
-    EXPECT_EQ(testsupport::zipEntryNames(path), std::vector<std::string>{"manifest.json"});
-    const Json::Value manifest = parseJson(testsupport::zipEntry(path, "manifest.json"));
+    EXPECT_EQ(archivetest::zipEntryNames(path), std::vector<std::string>{"manifest.json"});
+    const Json::Value manifest = parseJson(archivetest::zipEntry(path, "manifest.json"));
     for (const char* key : {"objects", "transformations", "instances", "constructions"}) {
         EXPECT_TRUE(manifest.isMember(key)) << key;
         EXPECT_TRUE(manifest[key].isNull()) << key;
@@ -241,7 +222,7 @@ TEST_F(ArchiveFixture, VersionsNewerThanOursAreRefused) {
     Zaziv thing;
     thing.addInstance(Instance(nullptr, Transform(), Construction("old")));
     try {
-        thing.read(archiveWith(toJson(newer)));
+        thing.read(archiveWith(styledJson(newer)));
         ADD_FAILURE() << "no exception";
     } catch (const LibZaziv::VersionError& e) {
         EXPECT_EQ(e.fileVersion, Vantrell::Version(0, 1, 2, 0));
@@ -252,28 +233,28 @@ TEST_F(ArchiveFixture, VersionsNewerThanOursAreRefused) {
     for (const char* ns : {"http://example.invalid/ns/zaziv.0.1.0.9", ""}) {
         Json::Value older = manifest();
         older["namespace"] = ns;
-        EXPECT_EQ(readInto(archiveWith(toJson(older))).instances().size(), 1u) << ns;
+        EXPECT_EQ(readInto(archiveWith(styledJson(older))).instances().size(), 1u) << ns;
     }
     Json::Value none = manifest();
     none.removeMember("namespace");
-    EXPECT_EQ(readInto(archiveWith(toJson(none))).instances().size(), 1u);
+    EXPECT_EQ(readInto(archiveWith(styledJson(none))).instances().size(), 1u);
 }
 
 TEST_F(ArchiveFixture, UnreadableArchivesRaiseTheirError) {
-    const std::string noManifest = folder.path("no-manifest.zaziv");
-    testsupport::writeZip(noManifest, {{"cube.stl", cubeStl}, {"Manifest.json", "{}"}});
+    const std::string noManifest = folder.filePath("no-manifest.zaziv");
+    archivetest::writeZip(noManifest, {{"cube.stl", cubeStl}, {"Manifest.json", "{}"}});
     expectIOError(noManifest, IOError::kZazivManifestMissing);
 
     expectIOError(archiveWith("{ \"namespace\": "), IOError::kZazivManifestParseFailed);
 
-    const std::string empty = folder.path("empty.zip");
-    testsupport::writeZip(empty, {});
+    const std::string empty = folder.filePath("empty.zip");
+    archivetest::writeZip(empty, {});
     expectIOError(empty, IOError::kZipFileEmpty);
 
-    const std::string plain = folder.path("plain.stl");
+    const std::string plain = folder.filePath("plain.stl");
     testsupport::writeFile(plain, cubeStl);
     expectIOError(plain, IOError::kOpenForReadFailed);
-    expectIOError(folder.path("missing.zaziv"), IOError::kOpenForReadFailed);
+    expectIOError(folder.filePath("missing.zaziv"), IOError::kOpenForReadFailed);
 }
 
 TEST_F(ArchiveFixture, ManifestsOfTheWrongShapeAreRefusedNotThrownThrough) {
@@ -319,9 +300,13 @@ TEST_F(ArchiveFixture, BadInstancesAreSkippedAndBadPlacementsDefaulted) {
         SCOPED_TRACE(row.what);
         Json::Value m = manifest();
         m["instances"]["instance1"] = parseJson(row.instance);
-        const Zaziv thing = readInto(archiveWith(toJson(m)));
+        const Zaziv thing = readInto(archiveWith(styledJson(m)));
         ASSERT_EQ(thing.instances().size(), row.instances);
-        if (row.instances == 0) continue;
+        if (row.instances == 0) {
+            EXPECT_EQ(skippedOf(thing), "instance \"instance1\" is malformed\n");
+            continue;
+        }
+        EXPECT_EQ(skippedOf(thing), "");
         const Instance& instance = thing.instances()[0];
         EXPECT_EQ(instance.construction().name, row.construction);
         EXPECT_EQ(instance.transform().translation.isZero(), row.defaultTransform);
@@ -344,7 +329,7 @@ TEST_F(ArchiveFixture, MalformedMatricesKeepTheDefaultPlacement) {
         SCOPED_TRACE(matrix);
         Json::Value m = manifest();
         m["transformations"]["transform1"]["matrix"] = parseJson(matrix);
-        const Zaziv thing = readInto(archiveWith(toJson(m)));
+        const Zaziv thing = readInto(archiveWith(styledJson(m)));
         ASSERT_EQ(thing.instances().size(), 1u);
         EXPECT_TRUE(thing.instances()[0].transform().asAffine3f().matrix().isIdentity());
     }
@@ -352,7 +337,7 @@ TEST_F(ArchiveFixture, MalformedMatricesKeepTheDefaultPlacement) {
         SCOPED_TRACE(transformations);
         Json::Value m = manifest();
         m["transformations"] = parseJson(transformations);
-        const Zaziv thing = readInto(archiveWith(toJson(m)));
+        const Zaziv thing = readInto(archiveWith(styledJson(m)));
         ASSERT_EQ(thing.instances().size(), 1u);
         EXPECT_TRUE(thing.instances()[0].transform().translation.isZero());
     }
@@ -362,7 +347,7 @@ TEST_F(ArchiveFixture, DegenerateMatrixEndsTheRead) {
     Json::Value m = manifest();
     m["transformations"]["transform1"]["matrix"] =
         parseJson("[[0,0,0,5],[0,0,0,6],[0,0,0,7],[0,0,0,1]]");
-    const std::string path = archiveWith(toJson(m));
+    const std::string path = archiveWith(styledJson(m));
     Zaziv thing;
     testing::internal::CaptureStderr();
     try {
@@ -380,12 +365,16 @@ TEST_F(ArchiveFixture, ObjectWithoutEntryGetsAnEmptyMesh) {
     Json::Value m = manifest();
     m["instances"]["instance2"] = parseJson(R"({"object": "gone.stl"})");
     m["instances"]["instance3"] = parseJson(R"({"object": "gone.stl"})");
-    const Zaziv thing = readInto(archiveWith(toJson(m)));
+    const Zaziv thing = readInto(archiveWith(styledJson(m)));
     ASSERT_EQ(thing.instances().size(), 3u);
     ASSERT_TRUE(thing.instances()[1].mesh());
     EXPECT_TRUE(thing.instances()[1].mesh()->triangles().empty());
     EXPECT_TRUE(thing.instances()[1].mesh()->aabb().isEmpty());
     EXPECT_EQ(thing.instances()[1].mesh(), thing.instances()[2].mesh());
+    // Listed once, however many instances name it.
+    ASSERT_EQ(thing.skippedEntries().size(), 1u);
+    EXPECT_EQ(thing.skippedEntries()[0].reason, LibZaziv::SkippedEntry::kMissingMesh);
+    EXPECT_EQ(thing.skippedEntries()[0].name, "gone.stl");
 }
 
 TEST_F(ArchiveFixture, MeshesWithTheSameNameKeepTheirOwnEntries) {
@@ -397,11 +386,11 @@ TEST_F(ArchiveFixture, MeshesWithTheSameNameKeepTheirOwnEntries) {
     thing.addInstance(Instance(small, Transform(), Construction("plastic A")));
     thing.addInstance(Instance(large, Transform(), Construction("plastic B")));
     thing.addInstance(Instance(small, placed(20, 0, 0), Construction("plastic A")));
-    const std::string path = folder.path("parts.zaziv");
+    const std::string path = folder.filePath("parts.zaziv");
     thing.writeZaziv(path);
-    EXPECT_EQ(testsupport::zipEntryNames(path),
+    EXPECT_EQ(archivetest::zipEntryNames(path),
               (std::vector<std::string>{"manifest.json", "part (1).stl", "part.stl"}));
-    const Json::Value manifest = parseJson(testsupport::zipEntry(path, "manifest.json"));
+    const Json::Value manifest = parseJson(archivetest::zipEntry(path, "manifest.json"));
     EXPECT_EQ(manifest["instances"]["instance1"]["object"], "part.stl");
     EXPECT_EQ(manifest["instances"]["instance2"]["object"], "part (1).stl");
     EXPECT_EQ(manifest["instances"]["instance3"]["object"], "part.stl");
@@ -439,11 +428,11 @@ TEST_F(ArchiveFixture, MeshNamedAfterAPathGetsASafeEntry) {
     auto gear = makeMesh("/home/user/../models\\gear.stl", boxTriangles(0, 0, 0, 1, 1, 1));
     Zaziv thing;
     thing.addInstance(Instance(gear, Transform(), Construction("plastic A")));
-    const std::string path = folder.path("gear.zaziv");
+    const std::string path = folder.filePath("gear.zaziv");
     thing.writeZaziv(path);
     const std::string entry = "_home_user_.._models_gear.stl.stl";
-    EXPECT_EQ(testsupport::zipEntryNames(path), (std::vector<std::string>{entry, "manifest.json"}));
-    const Json::Value manifest = parseJson(testsupport::zipEntry(path, "manifest.json"));
+    EXPECT_EQ(archivetest::zipEntryNames(path), (std::vector<std::string>{entry, "manifest.json"}));
+    const Json::Value manifest = parseJson(archivetest::zipEntry(path, "manifest.json"));
     EXPECT_EQ(manifest["instances"]["instance1"]["object"], entry);
     EXPECT_TRUE(manifest["objects"].isMember(entry));
     const Zaziv back = readInto(path);
@@ -470,14 +459,14 @@ void putUint32(std::string* bytes, std::size_t at, uint32_t value) {
 TEST_F(ArchiveFixture, EntriesClaimingHugeSizesAreSkipped) {
     std::string bytes;
     {
-        const std::string path = archiveWith(toJson(manifest()));
+        const std::string path = archiveWith(styledJson(manifest()));
         bytes = testsupport::readFile(path);
     }
     // The first central-directory record is cube.stl's; claim 3 GiB for it.
     const std::size_t central = findSignature(bytes, 0x02014b50);
     ASSERT_NE(central, std::string::npos);
     putUint32(&bytes, central + 24, 0xC0000000u);
-    const std::string path = folder.path("huge.zaziv");
+    const std::string path = folder.filePath("huge.zaziv");
     testsupport::writeFile(path, bytes);
 
     testing::internal::CaptureStderr();
@@ -488,7 +477,7 @@ TEST_F(ArchiveFixture, EntriesClaimingHugeSizesAreSkipped) {
 }
 
 TEST_F(ArchiveFixture, EntriesLongerThanDeclaredAreSkipped) {
-    std::string bytes = testsupport::readFile(archiveWith(toJson(manifest())));
+    std::string bytes = testsupport::readFile(archiveWith(styledJson(manifest())));
     // Declare cube.stl 100 bytes shorter in both its headers.
     const std::size_t local = findSignature(bytes, 0x04034b50);
     const std::size_t central = findSignature(bytes, 0x02014b50);
@@ -496,7 +485,7 @@ TEST_F(ArchiveFixture, EntriesLongerThanDeclaredAreSkipped) {
     const uint32_t shorter = static_cast<uint32_t>(cubeStl.size() - 100);
     putUint32(&bytes, local + 22, shorter);
     putUint32(&bytes, central + 24, shorter);
-    const std::string path = folder.path("long.zaziv");
+    const std::string path = folder.filePath("long.zaziv");
     testsupport::writeFile(path, bytes);
     testing::internal::CaptureStderr();
     const LibZaziv::ZipEntries entries = LibZaziv::readZipEntries(path);
@@ -506,8 +495,8 @@ TEST_F(ArchiveFixture, EntriesLongerThanDeclaredAreSkipped) {
 }
 
 TEST_F(ArchiveFixture, ReadLimitsCapEachEntryAndTheTotal) {
-    const std::string path = folder.path("three.zip");
-    testsupport::writeZip(
+    const std::string path = folder.filePath("three.zip");
+    archivetest::writeZip(
         path,
         {{"a", std::string(100, 'a')}, {"b", std::string(300, 'b')}, {"c", std::string(150, 'c')}});
     struct Row {
@@ -538,13 +527,13 @@ TEST_F(ArchiveFixture, ReadLimitsCapEachEntryAndTheTotal) {
 }
 
 TEST_F(ArchiveFixture, CorruptedEntryDataIsSkipped) {
-    std::string bytes = testsupport::readFile(archiveWith(toJson(manifest())));
+    std::string bytes = testsupport::readFile(archiveWith(styledJson(manifest())));
     // Flip bytes inside cube.stl's compressed data; its checksum no longer fits.
     const std::size_t local = findSignature(bytes, 0x04034b50);
     const std::size_t data = local + 30 + std::strlen("cube.stl") + 10;
     bytes[data] = static_cast<char>(bytes[data] ^ 0x55);
     bytes[data + 1] = static_cast<char>(bytes[data + 1] ^ 0x55);
-    const std::string path = folder.path("corrupt.zaziv");
+    const std::string path = folder.filePath("corrupt.zaziv");
     testsupport::writeFile(path, bytes);
     testing::internal::CaptureStderr();
     const LibZaziv::ZipEntries entries = LibZaziv::readZipEntries(path);
@@ -553,26 +542,126 @@ TEST_F(ArchiveFixture, CorruptedEntryDataIsSkipped) {
 }
 
 TEST_F(ArchiveFixture, UnzipToolAgrees) {
-    if (!testsupport::haveUnzip()) GTEST_SKIP() << "unzip is not installed";
+    if (!archivetest::haveUnzip()) GTEST_SKIP() << "unzip is not installed";
     auto cube = makeMesh("zeta", boxTriangles(0, 0, 0, 1, 1, 1));
     auto other = makeMesh("Alpha/../beta", boxTriangles(0, 0, 0, 2, 1, 1));
     Zaziv thing;
     thing.addInstance(Instance(cube, Transform(), Construction("plastic A")));
     thing.addInstance(Instance(other, Transform(), Construction("plastic B")));
-    const std::string path = folder.path("tool.zaziv");
+    const std::string path = folder.filePath("tool.zaziv");
     thing.writeZaziv(path);
 
     std::string listing;
-    ASSERT_TRUE(testsupport::runCommand("unzip -Z1 '" + path + "'", &listing));
+    ASSERT_TRUE(archivetest::runCommand("unzip -Z1 '" + path + "'", &listing));
     EXPECT_EQ(listing, "Alpha_.._beta.stl\nmanifest.json\nzeta.stl\n");
     std::string comment;
-    ASSERT_TRUE(testsupport::runCommand("unzip -z '" + path + "'", &comment));
+    ASSERT_TRUE(archivetest::runCommand("unzip -z '" + path + "'", &comment));
     EXPECT_NE(comment.find("Vantrell Zaziv file"), std::string::npos) << comment;
     std::string test;
-    EXPECT_TRUE(testsupport::runCommand("unzip -tq '" + path + "'", &test)) << test;
+    EXPECT_TRUE(archivetest::runCommand("unzip -tq '" + path + "'", &test)) << test;
     std::string extracted;
-    ASSERT_TRUE(testsupport::runCommand("unzip -p '" + path + "' manifest.json", &extracted));
-    EXPECT_EQ(parseJson(extracted), parseJson(testsupport::zipEntry(path, "manifest.json")));
+    ASSERT_TRUE(archivetest::runCommand("unzip -p '" + path + "' manifest.json", &extracted));
+    EXPECT_EQ(parseJson(extracted), parseJson(archivetest::zipEntry(path, "manifest.json")));
+}
+
+TEST_F(ArchiveFixture, DamagedPartsAreLeftOutAndListed) {
+    std::string corrupt = testsupport::readFile(archiveWith(styledJson(manifest())));
+    const std::size_t data = findSignature(corrupt, 0x04034b50) + 30 + std::strlen("cube.stl") + 10;
+    corrupt[data] = static_cast<char>(corrupt[data] ^ 0x55);
+    Json::Value twoMeshes = manifest();
+    twoMeshes["instances"]["instance2"] = parseJson(R"({"object": "other.stl"})");
+    std::ostringstream emptyMesh;
+    Zaziv().writeStlBinary(&emptyMesh);
+    const std::string cleanManifest = styledJson(manifest());
+
+    struct Row {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;  // when no raw bytes
+        std::string raw;
+        std::string skipped;
+        std::size_t instances;
+    };
+    const Row rows[] = {
+        {"clean", {{"cube.stl", cubeStl}, {"manifest.json", cleanManifest}}, "", "", 1},
+        {"mesh data damaged", {}, corrupt, "entry \"cube.stl\" is damaged\n", 1},
+        {"mesh entry missing",
+         {{"manifest.json", styledJson(twoMeshes)}, {"cube.stl", cubeStl}},
+         "",
+         "mesh entry \"other.stl\" is missing\n",
+         2},
+        {"mesh entry not a mesh",
+         {{"cube.stl", "no mesh, just some text\n"}, {"manifest.json", cleanManifest}},
+         "",
+         "mesh entry \"cube.stl\" holds no readable mesh\n",
+         1},
+        {"binary STL cut short",
+         {{"cube.stl", cubeStl.substr(0, cubeStl.size() - 50)}, {"manifest.json", cleanManifest}},
+         "",
+         "mesh entry \"cube.stl\" holds no readable mesh\n",
+         1},
+        // The writer stores a mesh without triangles as an 84-byte STL.
+        {"empty mesh as written",
+         {{"cube.stl", emptyMesh.str()}, {"manifest.json", cleanManifest}},
+         "",
+         "",
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = folder.filePath("read.zaziv");
+        if (row.raw.empty()) {
+            archivetest::writeZip(path, row.entries);
+        } else {
+            testsupport::writeFile(path, row.raw);
+        }
+        testing::internal::CaptureStderr();
+        const Zaziv thing = readInto(path);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(thing.instances().size(), row.instances);
+        EXPECT_EQ(skippedOf(thing), row.skipped);
+    }
+
+    // The list belongs to the last read: a failed read empties it too.
+    Zaziv thing;
+    archivetest::writeZip(folder.filePath("bad.zaziv"),
+                          {{"manifest.json", styledJson(twoMeshes)}, {"cube.stl", cubeStl}});
+    thing.read(folder.filePath("bad.zaziv"));
+    ASSERT_EQ(thing.skippedEntries().size(), 1u);
+    EXPECT_THROW(thing.read(folder.filePath("missing.zaziv")), IOError);
+    EXPECT_TRUE(thing.skippedEntries().empty());
+}
+
+TEST_F(ArchiveFixture, NamesBeyondAsciiAreMarkedAsUtf8) {
+    Zaziv thing;
+    const char* names[] = {"plain", "W\xc3\xbcrfel", "caf\xe9", "\xe2\x82\xac sign"};
+    float size = 1;
+    for (const char* name : names) {
+        thing.addInstance(Instance(makeMesh(name, boxTriangles(0, 0, 0, size, 1, 1)), Transform(),
+                                   Construction("plastic A")));
+        size += 1;
+    }
+    const std::string path = folder.filePath("names.zaziv");
+    thing.writeZaziv(path);
+
+    std::map<std::string, bool> utf8;
+    unzFile zip = unzOpen64(path.c_str());
+    ASSERT_NE(zip, nullptr);
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        char name[256];
+        unz_file_info64 info;
+        ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0),
+                  UNZ_OK);
+        utf8[name] = (info.flag & (1u << 11)) != 0;
+    }
+    unzClose(zip);
+    const std::map<std::string, bool> expected = {
+        {"manifest.json", false},        {"plain.stl", false},
+        {"W\xc3\xbcrfel.stl", true},     {"caf\xe9.stl", false},  // not UTF-8: left unmarked
+        {"\xe2\x82\xac sign.stl", true},
+    };
+    EXPECT_EQ(utf8, expected);
+    // The names read back as they were written.
+    EXPECT_EQ(readInto(path).instances().size(), 4u);
 }
 
 }  // namespace

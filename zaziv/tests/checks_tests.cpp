@@ -5,6 +5,8 @@
 
 #include "mesh_test_support.h"
 
+#include <testsupport/temp_dir.h>
+
 using LibZaziv::Construction;
 using LibZaziv::Instance;
 using LibZaziv::Mesh;
@@ -26,7 +28,7 @@ protected:
         ASSERT_EQ(this->open->getConnectedMeshes().size(), 2u);
     }
 
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     std::shared_ptr<Mesh> closed;
     std::shared_ptr<Mesh> open;
 };

@@ -16,6 +16,8 @@
 #include "mesh_import_triangles.h"
 #include "mesh_test_support.h"
 
+#include <testsupport/temp_dir.h>
+
 using LibZaziv::Mesh;
 using LibZaziv::MeshError;
 using meshtest::Surface;
@@ -67,7 +69,7 @@ std::vector<char> bytes(const std::string& s) { return std::vector<char>(s.begin
 // Facets that carry their true normals give every shared corner a different
 // normal at each facet; the corners must still be joined into one surface.
 TEST(MeshImport, SharedCornersAreJoinedWhateverTheirFacetNormals) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     const Surface sphere = meshtest::sphere(12, 16);
     for (const std::string& file : {dir.write("sphere.stl", meshtest::binaryStl(sphere)),
                                     dir.write("ascii.stl", meshtest::asciiStl(sphere))}) {
@@ -183,7 +185,7 @@ TEST(MeshImport, PolygonsAreCutIntoTrianglesOfTheSameArea) {
 }
 
 TEST(MeshImport, TriangleListFollowsThePartsWithRecomputedNormals) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     Surface two = meshtest::cube();
     two.append(meshtest::tetrahedron().translated(5, 5, 5));
     // Facets that claim to face +z, whichever way they face.
@@ -210,7 +212,7 @@ TEST(MeshImport, TriangleListFollowsThePartsWithRecomputedNormals) {
 }
 
 TEST(MeshImport, BinaryStlWithSolidHeaderLoads) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     const std::string file =
         dir.write("solid.stl", meshtest::binaryStl(meshtest::cube(), "solid cube"));
     const std::shared_ptr<Mesh> mesh = Mesh::fromFileName(file, "named by caller");
@@ -354,11 +356,11 @@ TEST(MeshImport, BadInputGivesAnEmptyMesh) {
         {"PLY file named obj", "shape_ply.obj", ply},
         {"missing file", "", ""},
     };
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path =
-            c.file.empty() ? dir.path("missing.stl") : dir.write(c.file, c.contents);
+            c.file.empty() ? dir.filePath("missing.stl") : dir.write(c.file, c.contents);
         std::shared_ptr<Mesh> mesh;
         ASSERT_NO_THROW(mesh = Mesh::fromFileName(path, "bad"));
         expectEmpty(*mesh);

@@ -8,6 +8,8 @@
 
 #include "mesh_test_support.h"
 
+#include <testsupport/temp_dir.h>
+
 using LibZaziv::Mesh;
 using LibZaziv::Triangle;
 
@@ -41,7 +43,7 @@ size_t cacheCount() {
 }
 
 TEST(MeshCache, SameFileGivesTheSameMeshWhileItLives) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     const std::string first = dir.write("a.stl", meshtest::binaryStl(meshtest::sphere(5, 6)));
     const std::string twin = dir.write("b.stl", meshtest::binaryStl(meshtest::sphere(5, 6)));
 
@@ -59,7 +61,7 @@ TEST(MeshCache, SameFileGivesTheSameMeshWhileItLives) {
 }
 
 TEST(MeshCache, NewMeshAfterTheLastReferenceIsDropped) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     const std::string file =
         dir.write("t.stl", meshtest::binaryStl(meshtest::tetrahedron().translated(7, 1, 3)));
     std::weak_ptr<Mesh> first = Mesh::fromFileName(file, "t");
@@ -202,7 +204,7 @@ TEST(MeshGeometry, EqualityComparesCornersInOrder) {
 }
 
 TEST(MeshGeometry, CopiesStayOutOfTheCache) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     const std::shared_ptr<Mesh> cubeMesh = Mesh::fromFileName(
         dir.write("c.stl", meshtest::binaryStl(meshtest::cube().translated(40, 0, 0))), "box");
     const size_t before = cacheCount();
@@ -214,7 +216,7 @@ TEST(MeshGeometry, CopiesStayOutOfTheCache) {
 }
 
 TEST(MeshGeometry, PlacedPartsMoveTheirPointsButKeepTheirNormals) {
-    meshtest::TempDir dir;
+    testsupport::TempDir dir;
     const std::shared_ptr<Mesh> mesh = Mesh::fromFileName(
         dir.write("p.stl", meshtest::binaryStl(meshtest::cube().translated(0, 60, 0))), "p");
     const LibZaziv::Transform placement(

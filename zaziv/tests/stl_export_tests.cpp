@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <zaziv/file_format.h>
 #include <zaziv/io_error.h>
@@ -14,14 +16,18 @@
 
 #include "archive_test_support.h"
 
+#include <testsupport/temp_dir.h>
+
+using archivetest::asciiStl;
+using archivetest::binaryStl;
+using archivetest::boxTriangles;
+using archivetest::makeMesh;
+using archivetest::triangle;
 using LibZaziv::Construction;
 using LibZaziv::Instance;
 using LibZaziv::IOError;
 using LibZaziv::Transform;
 using LibZaziv::Zaziv;
-using testsupport::boxTriangles;
-using testsupport::makeMesh;
-using testsupport::triangle;
 
 namespace {
 
@@ -43,18 +49,6 @@ std::vector<float> record(const std::string& bytes, std::size_t index) {
     for (std::size_t i = 0; i < 12; ++i)
         values.push_back(readFloat(bytes, 84 + 50 * index + 4 * i));
     return values;
-}
-
-std::string binaryStl(const Zaziv& thing) {
-    std::ostringstream out;
-    thing.writeStlBinary(&out);
-    return out.str();
-}
-
-std::string asciiStl(const Zaziv& thing) {
-    std::ostringstream out;
-    thing.writeStlAscii(&out);
-    return out.str();
 }
 
 Transform moved(float x, float y, float z) {
@@ -147,41 +141,41 @@ TEST(AsciiStl, FacetLayoutAndNumberFormat) {
 }
 
 TEST(WriteFile, DispatchesOnTheFormatObject) {
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
     auto cube = makeMesh("cube", boxTriangles(0, 0, 0, 1, 1, 1));
     Zaziv thing;
     thing.addInstance(Instance(cube, Transform(), Construction()));
 
-    thing.write(folder.path("b.stl"), LibZaziv::kFileFormatStlBinary);
-    EXPECT_EQ(testsupport::readFile(folder.path("b.stl")), binaryStl(thing));
-    thing.write(folder.path("a.stl"), LibZaziv::kFileFormatStlAscii);
-    EXPECT_EQ(testsupport::readFile(folder.path("a.stl")), asciiStl(thing));
-    thing.write(folder.path("t.zaziv"), LibZaziv::kFileFormatZaziv);
-    EXPECT_EQ(testsupport::readFile(folder.path("t.zaziv")).compare(0, 2, "PK"), 0);
+    thing.write(folder.filePath("b.stl"), LibZaziv::kFileFormatStlBinary);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("b.stl")), binaryStl(thing));
+    thing.write(folder.filePath("a.stl"), LibZaziv::kFileFormatStlAscii);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("a.stl")), asciiStl(thing));
+    thing.write(folder.filePath("t.zaziv"), LibZaziv::kFileFormatZaziv);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("t.zaziv")).compare(0, 2, "PK"), 0);
     // Nothing else is left behind.
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"a.stl", "b.stl", "t.zaziv"}));
+    EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"a.stl", "b.stl", "t.zaziv"}));
 }
 
 TEST(WriteFile, RefusesFormatsItCannotWrite) {
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
     const LibZaziv::FileFormat lookalike = *LibZaziv::kFileFormatStlBinary;
     for (const LibZaziv::FileFormat* format :
          {LibZaziv::kFileFormatObj, LibZaziv::kFileFormatInvalid, &lookalike,
           static_cast<const LibZaziv::FileFormat*>(nullptr)}) {
         try {
-            Zaziv().write(folder.path("x.obj"), format);
+            Zaziv().write(folder.filePath("x.obj"), format);
             ADD_FAILURE() << "no exception";
         } catch (const IOError& e) {
             EXPECT_EQ(e.type, IOError::kInvalidExportFormat);
-            EXPECT_EQ(e.path, folder.path("x.obj"));
+            EXPECT_EQ(e.path, folder.filePath("x.obj"));
         }
     }
-    EXPECT_TRUE(folder.files().empty());
+    EXPECT_TRUE(folder.fileNames().empty());
 }
 
 TEST(WriteFile, UnwritablePlacesAreReported) {
-    testsupport::TemporaryFolder folder;
-    const std::string missing = folder.path("no-such-folder/x.stl");
+    testsupport::TempDir folder;
+    const std::string missing = folder.filePath("no-such-folder/x.stl");
     for (const LibZaziv::FileFormat* format :
          {LibZaziv::kFileFormatStlAscii, LibZaziv::kFileFormatStlBinary,
           LibZaziv::kFileFormatZaziv}) {
@@ -191,12 +185,13 @@ TEST(WriteFile, UnwritablePlacesAreReported) {
         } catch (const IOError& e) {
             EXPECT_EQ(e.type, IOError::kOpenForWriteFailed);
             EXPECT_EQ(e.path, missing);
+            EXPECT_EQ(e.systemError, ENOENT);
         }
     }
 }
 
 TEST(WriteFile, FullDiskIsReportedAndThePreviousFileKept) {
-    testsupport::TemporaryFolder folder;
+    testsupport::TempDir folder;
     // Distinct triangles, so that even the compressed archive is large.
     std::vector<LibZaziv::Triangle> triangles;
     for (int i = 0; i < 2000; ++i) {
@@ -210,29 +205,37 @@ TEST(WriteFile, FullDiskIsReportedAndThePreviousFileKept) {
          {LibZaziv::kFileFormatStlAscii, LibZaziv::kFileFormatStlBinary,
           LibZaziv::kFileFormatZaziv}) {
         SCOPED_TRACE(format->name);
-        const std::string path = folder.path("model");
+        const std::string path = folder.filePath("model");
         testsupport::writeFile(path, "previous contents");
         try {
-            testsupport::FileSizeLimit limit(1000);
+            archivetest::FileSizeLimit limit(1000);
             thing.write(path, format);
             ADD_FAILURE() << "no exception";
         } catch (const IOError& e) {
             EXPECT_EQ(e.type, IOError::kOpenForWriteFailed);
+            EXPECT_EQ(e.systemError, EFBIG);
         }
         EXPECT_EQ(testsupport::readFile(path), "previous contents");
-        EXPECT_EQ(folder.files(), std::vector<std::string>{"model"});
+        EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"model"});
     }
 }
 
-TEST(WriteFile, ReplacingAFileKeepsItsPermissions) {
-    testsupport::TemporaryFolder folder;
-    const std::string path = folder.path("m.stl");
+TEST(WriteFile, ReplacingAFileKeepsItsPermissionsAndOwner) {
+    testsupport::TempDir folder;
+    const std::string path = folder.filePath("m.stl");
     testsupport::writeFile(path, "old");
     chmod(path.c_str(), 0640);
+    // Only root may give a file to another user, and so keep it theirs.
+    const bool root = geteuid() == 0;
+    const uid_t owner = root ? 65534 : geteuid();
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+    }
     Zaziv().write(path, LibZaziv::kFileFormatStlBinary);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(info.st_uid, owner);
     EXPECT_EQ(info.st_size, 84);
 }
 

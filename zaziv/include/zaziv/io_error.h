@@ -15,7 +15,9 @@ struct IOError : public std::runtime_error {
         kZazivManifestParseFailed = 5,
     };
 
-    IOError(Type type, const std::string& path);
+    // `systemError`: the system's error number (errno) behind the failure,
+    // 0 when there is none (the file was read but is no archive).
+    IOError(Type type, const std::string& path, int systemError = 0);
     IOError(const IOError& other);
     ~IOError() override;
 
@@ -25,6 +27,7 @@ struct IOError : public std::runtime_error {
 
     Type type;
     std::string path;
+    int systemError;
 };
 
 }  // namespace LibZaziv

@@ -13,8 +13,6 @@
 #include <zaziv/triangle.h>
 #include <zaziv/vertex.h>
 
-struct aiScene;
-
 namespace LibZaziv {
 
 // A named triangle mesh, shared through std::shared_ptr. Meshes are made only
@@ -107,14 +105,6 @@ public:
 
 private:
     Mesh();
-
-    void readFromFileName(const std::string& path, const std::string& name);
-    void readFromMemory(const std::vector<char>& data, const std::string& name,
-                        const std::string& formatHint);
-    void readBadBinarySTL(const std::string& path, const std::string& name);
-    void meshFromScene(const aiScene* scene);
-    void readFromScene(const aiScene* scene, const std::string& name);
-    void processMesh(IndexedMesh& mesh, int keepWhole);
 
     struct Private;
     std::unique_ptr<Private> d;

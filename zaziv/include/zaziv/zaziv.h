@@ -11,6 +11,7 @@
 
 #include <zaziv/file_format.h>
 #include <zaziv/instance.h>
+#include <zaziv/skipped_entry.h>
 
 namespace LibZaziv {
 
@@ -47,8 +48,13 @@ public:
     std::map<std::string, std::vector<std::vector<IndexedMesh>>> getMapOfConnectedMeshes() const;
 
     // Replaces the instances by those of the thing archive at `path`.
-    // Throws IOError, VersionError or MeshError.
+    // Throws IOError, VersionError or MeshError, or MemoryError when a mesh
+    // is larger than the memory left. Damaged parts of an archive that can
+    // otherwise be read are left out and listed by skippedEntries.
     void read(const std::string& path);
+    // What the last read left out, in the order it was met; empty after a
+    // clean read and for a thing that was not read.
+    const std::vector<SkippedEntry>& skippedEntries() const;
     // Saves in the given format (ASCII STL, binary STL or thing archive).
     void write(const std::string& path, const FileFormat* format) const;
     void writeZaziv(const std::string& path) const;
@@ -58,6 +64,7 @@ public:
 
 private:
     InstanceList instances_;
+    std::vector<SkippedEntry> skipped_;
 };
 
 }  // namespace LibZaziv
