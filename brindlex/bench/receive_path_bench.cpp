@@ -3,7 +3,10 @@
 // against a raw TCP ping-pong of the same bytes.
 //
 // Compare BM_ReceivePath/<n> with BM_JsoncppParse/<n> (bytes per second) and
-// BM_SyncRoundTrip with BM_RawPingPong (time per iteration).
+// BM_SyncRoundTrip with BM_RawPingPong. The round trips run with the client
+// and the answering peer on one core and on two (cores:1, cores:2); "Time" is
+// the wall time of one call, "CPU" the processor time that the whole process,
+// both sides, spends on it (a waiting caller that spins shows there).
 #include <brindlex/communication.h>
 #include <brindlex/json_rpc.h>
 #include <brindlex/json_rpc_notification.h>
@@ -19,11 +22,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,6 +36,9 @@
 #include <vector>
 
 namespace {
+
+// SUITE_BENCH_SMOKE (the tests' smoke run): the smallest sizes.
+const bool kSmoke = std::getenv("SUITE_BENCH_SMOKE") != nullptr;
 
 std::string compact(const Json::Value& v) {
     Json::FastWriter writer;
@@ -69,7 +77,7 @@ std::string pointCloud() {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
     Json::Value points(Json::arrayValue);
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0, n = kSmoke ? 1000 : 300000; i < n; ++i) {
         Json::Value p(Json::arrayValue);
         for (int k = 0; k < 3; ++k) p.append(coordinate(random));
         p.append(i);
@@ -91,7 +99,9 @@ struct Workload {
 const Workload& workload(int which) {
     static const Workload jobs = [] {
         Workload w;
-        for (int i = 0; i < 2000; ++i) w.documents.push_back(jobChanged(i % 50, i / 2000.0));
+        const int count = kSmoke ? 20 : 2000;
+        for (int i = 0; i < count; ++i)
+            w.documents.push_back(jobChanged(i % 50, double(i) / count));
         for (const auto& d : w.documents) w.stream += d;
         return w;
     }();
@@ -148,11 +158,54 @@ void BM_JsoncppParse(benchmark::State& state) {
 }
 BENCHMARK(BM_JsoncppParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Where the two sides of a round trip run: the calling thread (and the
+// threads it starts, the client's reader among them) on the first CPU the
+// process may use, the peer on the same CPU or on the next one. The calling
+// thread gets its CPUs back at the end.
+class Placement {
+public:
+    explicit Placement(benchmark::State& state) {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        std::vector<int> cpus;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &saved_)) cpus.push_back(cpu);
+        }
+        const auto cores = static_cast<std::size_t>(state.range(0));
+        if (cpus.size() < cores) {
+            state.SkipWithError("fewer CPUs than asked for");
+            return;
+        }
+        client_ = cpus[0];
+        peer_ = cpus[cores - 1];
+        pin(client_);
+        valid_ = true;
+    }
+    ~Placement() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+    bool valid() const { return valid_; }
+    int peer() const { return peer_; }
+
+    // Pins the calling thread.
+    static void pin(int cpu) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+
+private:
+    cpu_set_t saved_;
+    int client_ = 0;
+    int peer_ = 0;
+    bool valid_ = false;
+};
+
 // A peer on loopback that answers every line with a reply line carrying the
-// request's id, the same for both round-trip benchmarks.
+// request's id, the same for both round-trip benchmarks. Its thread runs on
+// the given CPU.
 class EchoService {
 public:
-    EchoService() {
+    explicit EchoService(int cpu) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -162,7 +215,10 @@ public:
         socklen_t len = sizeof a;
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
+        thread_ = std::thread([this, cpu] {
+            Placement::pin(cpu);
+            serve();
+        });
     }
     ~EchoService() {
         ::shutdown(listener_, SHUT_RDWR);
@@ -206,9 +262,18 @@ private:
     std::thread thread_;
 };
 
+// Both round trips: client and peer on one core, then on two; the wall time
+// and the processor time of the whole process per call.
+void onOneCoreAndOnTwo(benchmark::internal::Benchmark* b) {
+    b->ArgName("cores")->Arg(1)->Arg(2);
+    b->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
 void BM_SyncRoundTrip(benchmark::State& state) {
     brindlex::Log::setGlobalLogThreshold(brindlex::Log::ERROR);
-    EchoService service;
+    Placement placement(state);
+    if (!placement.valid()) return;
+    EchoService service(placement.peer());
     brindlex::Communication communication;
     communication.connect(brindlex::TcpAddress("127.0.0.1", service.port()), {});
     Json::Value params(Json::objectValue);
@@ -219,10 +284,12 @@ void BM_SyncRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_SyncRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SyncRoundTrip)->Apply(onOneCoreAndOnTwo);
 
 void BM_RawPingPong(benchmark::State& state) {
-    EchoService service;
+    Placement placement(state);
+    if (!placement.valid()) return;
+    EchoService service(placement.peer());
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -249,7 +316,7 @@ void BM_RawPingPong(benchmark::State& state) {
     }
     ::close(s);
 }
-BENCHMARK(BM_RawPingPong)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawPingPong)->Apply(onOneCoreAndOnTwo);
 
 }  // namespace
 

@@ -6,6 +6,7 @@ suite_add_fuzzer(brindlex_json_rpc_fuzzer
           ${CMAKE_CURRENT_SOURCE_DIR}/src/main/cpp/json_stream_splitter.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/src/main/cpp/json_rpc.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/src/main/cpp/json_rpc_stream.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/main/cpp/json_extract.cpp
   LIBS ${SUITE_JSONCPP} Threads::Threads)
 if(TARGET brindlex_json_rpc_fuzzer)
   target_include_directories(brindlex_json_rpc_fuzzer PRIVATE

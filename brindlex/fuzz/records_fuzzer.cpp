@@ -57,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json::Value json;
     std::string errors;
     const char* text = reinterpret_cast<const char*>(data);
-    if (!reader->parse(text, text + size, &json, &errors)) {
+    try {
+        if (!reader->parse(text, text + size, &json, &errors)) {
+            return 0;
+        }
+    } catch (const Json::Exception&) {
+        // Nesting beyond the reader's depth limit: not a record.
         return 0;
     }
     feed(json);

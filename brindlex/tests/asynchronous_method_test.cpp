@@ -1,6 +1,8 @@
 #include <brindlex/asynchronous_method.h>
 #include <brindlex/methods/getports.h>
 
+#include <testsupport/log_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -120,8 +122,18 @@ TEST_F(AsynchronousMethodTest, ADestroyedMethodLosesItsReply) {
     auto method = std::make_unique<Recorder>();
     method->invoke(rpc);
     method.reset();
-    feed(R"({"jsonrpc":"2.0","result":1,"id":0})");  // nothing to call, nothing to crash
-    SUCCEED();
+    Recorder later;
+    later.invoke(rpc);
+    testsupport::LogCapture log;
+    feed(R"({"jsonrpc":"2.0","result":1,"id":0})");
+    // Nobody handled it: a handled reply is logged, and the other call
+    // waits on.
+    EXPECT_FALSE(log.contains("getports response")) << log.text();
+    EXPECT_TRUE(later.results.empty());
+    feed(R"({"jsonrpc":"2.0","result":2,"id":1})");
+    ASSERT_EQ(later.results.size(), 1u);
+    EXPECT_EQ(later.results[0].asInt(), 2);
+    EXPECT_TRUE(log.contains("getports response: 2")) << log.text();
 }
 
 TEST_F(AsynchronousMethodTest, DestructionWaitsForADeliveryInFlight) {

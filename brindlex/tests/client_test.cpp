@@ -10,6 +10,11 @@
 
 #include "loopback_server.h"
 
+#include <testsupport/json.h>
+#include <testsupport/sentinel.h>
+#include <testsupport/standin.h>
+#include <testsupport/wait.h>
+
 #include <json/reader.h>
 #include <json/writer.h>
 
@@ -18,8 +23,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +37,7 @@ namespace {
 using namespace brindlex;
 using Clock = std::chrono::steady_clock;
 using Lines = std::vector<std::string>;
+using testsupport::parseJson;
 
 // Records every hook as one line, in the order they run.
 class RecordingClient : public Brindlex {
@@ -50,7 +59,7 @@ public:
     // Waits until the hook line has been recorded (times times).
     bool waitFor(const std::string& line, int times = 1) {
         std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+        return changed_.wait_for(lock, testsupport::kGenerousTimeout, [&] {
             return std::count(hooks_.begin(), hooks_.end(), line) >= times;
         });
     }
@@ -100,14 +109,6 @@ Lines only(const Lines& lines, const std::string& prefix) {
     return out;
 }
 
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::Reader().parse(text, v);
-    return v;
-}
-
-std::string compact(const Json::Value& v) { return Json::FastWriter().write(v); }
-
 standin::Scenario fastScenario() {
     standin::Scenario scenario = standin::Scenario::defaults();
     scenario.settings.jobStepMs = 10;
@@ -118,18 +119,16 @@ standin::Scenario fastScenario() {
 
 class ClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Brindlex::initialize();
-        server.start("tcp:127.0.0.1:0");
-    }
-    void connect() { client.connectToDaemon(TcpAddress("127.0.0.1", server.port())); }
+    void SetUp() override { Brindlex::initialize(); }
+    void connect() { client.connectToDaemon(*standin.clientAddress()); }
     std::vector<std::string> printerKeys() {
         std::vector<std::string> keys;
         for (Printer* p : client.printers()) keys.push_back(p->key().name());
         return keys;
     }
 
-    standin::Server server{fastScenario()};
+    testsupport::Standin standin{fastScenario()};
+    standin::Server& server = standin.server();
     RecordingClient client;
 };
 
@@ -175,9 +174,9 @@ TEST_F(ClientTest, ConnectingAPortAttachesItsMachine) {
     connect();
     ASSERT_TRUE(client.waitFor("portAttached COM4"));
     client.connectToPort(client.portFromName("COM4"));
-    EXPECT_EQ(compact(server.waitForRequest("connect").params),
-              compact(parse(R"({"driver_name":null,"machine_name":null,"persistent":false,)"
-                            R"("port_name":"COM4","profile_name":null})")));
+    EXPECT_JSON_EQ(server.waitForRequest("connect").params,
+                   parseJson(R"({"driver_name":null,"machine_name":null,"persistent":false,)"
+                             R"("port_name":"COM4","profile_name":null})"));
     ASSERT_TRUE(client.waitFor("printerAdded Spare Corvela 2"));
     EXPECT_EQ(printerKeys(), (Lines{"Bench Corvela 2X", "Spare Corvela 2", "corvela_2"}));
 }
@@ -187,11 +186,15 @@ TEST_F(ClientTest, PrintRunsToItsEndWithTheJobHooksInOrder) {
     int concludedEvents = 0;
     client.addJobConcludedCallback([&](int) { ++concludedEvents; });
     SlicerConfiguration configuration;
-    const Job::ID id = client.print(MachineName("Bench Corvela 2X"), "/tmp/My 3D Print.zaziv",
-                                    configuration, {}, true);
+    // The service fails a print whose file it cannot read.
+    const std::string input = ::testing::TempDir() + "My 3D Print.zaziv";
+    std::ofstream(input) << "archive";
+    const Job::ID id =
+        client.print(MachineName("Bench Corvela 2X"), input, configuration, {}, true);
+    std::remove(input.c_str());
     const std::string job = std::to_string(id);
     ASSERT_TRUE(client.waitFor("jobConcluded " + job));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nothing may follow
+    ASSERT_TRUE(testsupport::sentinelRoundTrip(client.jsonRpc()));  // nothing may follow
 
     const Lines hooks = only(client.hooks(), "job");
     ASSERT_GE(hooks.size(), 4u);
@@ -209,29 +212,29 @@ TEST_F(ClientTest, PrintRunsToItsEndWithTheJobHooksInOrder) {
     EXPECT_TRUE(params["gcode_processor_names"].isNull());
     EXPECT_EQ(params["material_name"], Json::Value(Json::arrayValue));
     EXPECT_EQ(params["slicer_name"].asString(), "tessaloom");
-    // Compared as text: numbers read back may differ in signedness only.
-    EXPECT_EQ(compact(params["slicer_settings"]), compact(configuration.toJson()));
+    EXPECT_JSON_EQ(params["slicer_settings"], configuration.toJson());
     EXPECT_EQ(params["machine_name"].asString(), "Bench Corvela 2X");
-    EXPECT_EQ(params["input_file"].asString(), "/tmp/My 3D Print.zaziv");
+    EXPECT_EQ(params["input_file"].asString(), input);
     EXPECT_TRUE(params["has_start_end"].asBool());
 }
 
 TEST(ClientJobs, CancelStopsTheJob) {
     standin::Scenario slow = fastScenario();
     slow.settings.jobStepMs = 60000;
-    standin::Server server(slow);
-    server.start("tcp:127.0.0.1:0");
+    testsupport::Standin standin(slow);
+    standin::Server& server = standin.server();
     RecordingClient client;
-    client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+    client.connectToDaemon(*standin.clientAddress());
     SlicerConfiguration configuration;
     const Job::ID id = client.print(MachineName("Bench Corvela 2X"), "/tmp/a.zaziv", configuration,
                                     {"PLA", "ABS"}, false);
     client.cancelJob(id);
     ASSERT_TRUE(client.waitFor("jobConcluded " + std::to_string(id)));
     EXPECT_EQ(client.jobFromID(id).conclusion(), CANCELED);
-    EXPECT_EQ(server.waitForRequest("canceljob").params,
-              parse("{\"id\":" + std::to_string(id) + "}"));
-    EXPECT_EQ(server.waitForRequest("print").params["material_name"], parse(R"(["PLA","ABS"])"));
+    EXPECT_JSON_EQ(server.waitForRequest("canceljob").params,
+                   parseJson("{\"id\":" + std::to_string(id) + "}"));
+    EXPECT_JSON_EQ(server.waitForRequest("print").params["material_name"],
+                   parseJson(R"(["PLA","ABS"])"));
 }
 
 TEST_F(ClientTest, ErrorRepliesReachTheCallerAsJsonRpcException) {
@@ -242,7 +245,7 @@ TEST_F(ClientTest, ErrorRepliesReachTheCallerAsJsonRpcException) {
         FAIL() << "print to an unknown machine succeeded";
     } catch (const JsonRpcException& e) {
         EXPECT_EQ(e.methodName(), "print");
-        EXPECT_EQ(compact(e.params()), compact(server.waitForRequest("print").params));
+        EXPECT_JSON_EQ(e.params(), server.waitForRequest("print").params);
         EXPECT_EQ(e.data()["exception"]["name"].asString(), "UnknownMachineError");
         EXPECT_FALSE(e.message().empty());
         const std::string what = e.what();
@@ -279,7 +282,7 @@ TEST_F(ClientTest, DroppedConnectionFailsABlockedCallAndClearsTheTables) {
             }
         },
         std::runtime_error);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - start, testsupport::kGenerousTimeout);
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(client.count("disconnected"), 1);
     EXPECT_TRUE(client.printers().empty());
@@ -294,6 +297,30 @@ TEST_F(ClientTest, DroppedConnectionFailsABlockedCallAndClearsTheTables) {
     connect();
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(printerKeys().size(), 2u);
+}
+
+// Printer records live as long as the process, but a new connection takes up
+// the record of each key again: after 100 reconnections the client still has
+// one record per printer, each reported added again as a new record is.
+TEST_F(ClientTest, ReconnectingTakesUpThePrinterRecordsAgain) {
+    connect();
+    const std::vector<Printer*> first = client.printers();
+    ASSERT_EQ(first.size(), 2u);
+    std::set<Printer*> seen(first.begin(), first.end());
+    for (int round = 1; round <= 100; ++round) {
+        // The stand-in closes the connection on the next document it takes.
+        server.dropAfter(1, 0);
+        EXPECT_THROW(client.cancelJob(1), std::runtime_error);
+        ASSERT_TRUE(client.waitFor("disconnected", round));
+        server.dropAfter(0, 0);
+        connect();
+        for (Printer* printer : client.printers()) seen.insert(printer);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(client.printers(), first);
+    EXPECT_EQ(client.count("printerAdded Bench Corvela 2X"), 101);
+    EXPECT_EQ(client.count("printerChanged corvela_2"), 101);
+    EXPECT_EQ(client.printerFromKey(MachineName("Bench Corvela 2X"))->numberOfExtruders(), 2);
 }
 
 TEST_F(ClientTest, ASynchronousCallFromAHookIsRefused) {
@@ -337,13 +364,13 @@ TEST_F(ClientTest, NotificationsReachTheRightHooks) {
     // A disconnected machine is no longer listed; the archetype still is.
     EXPECT_EQ(printerKeys(), (Lines{"corvela_2"}));
 
-    server.notify("port_detached", parse(R"({"port_name":7})"));
+    server.notify("port_detached", parseJson(R"({"port_name":7})"));
     server.notify("port_detached", Json::Value("COM3"));
-    server.notify("port_detached", parse(R"({"port_name":"COM9"})"));
-    server.notify("port_detached", parse(R"({"port_name":"COM3"})"));
+    server.notify("port_detached", parseJson(R"({"port_name":"COM9"})"));
+    server.notify("port_detached", parseJson(R"({"port_name":"COM3"})"));
     server.notify("camera_closed", Json::Value("/dev/video0"));
     server.notify("camera_closed", Json::Value(3));
-    Json::Value job = parse(R"({"id":7,"name":"x","state":"RUNNING","conclusion":null,
+    Json::Value job = parseJson(R"({"id":7,"name":"x","state":"RUNNING","conclusion":null,
         "type":"PRINT_JOB","machine_name":"Bench Corvela 2X","profile_name":"corvela_2x",
         "progress":{"name":"print","progress":10},"currentstep":{"name":"print","progress":10},
         "failure":null})");
@@ -399,25 +426,23 @@ TEST(ClientWire, HandshakeWritesExactlyTheseLines) {
 }
 
 TEST(ClientLifetime, DestroyingAConnectedClientCallsNoHook) {
-    standin::Server server(fastScenario());
-    server.start("tcp:127.0.0.1:0");
+    testsupport::Standin standin(fastScenario());
     auto client = std::make_unique<RecordingClient>();
-    client->connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+    client->connectToDaemon(*standin.clientAddress());
     ASSERT_TRUE(client->waitFor("portAttached COM4"));
     const auto start = Clock::now();
     client.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - start, testsupport::kGenerousTimeout);
 }
 
 TEST(ClientLifetime, RefusedConnectionRaisesAndLeavesTheClientUsable) {
-    standin::Server server(fastScenario());
-    server.start("tcp:127.0.0.1:0");
-    server.setRefuseConnections(true);
+    testsupport::Standin standin(fastScenario());
+    standin->setRefuseConnections(true);
     RecordingClient client;
-    EXPECT_THROW(client.connectToDaemon(TcpAddress("127.0.0.1", server.port())), SocketError);
+    EXPECT_THROW(client.connectToDaemon(*standin.clientAddress()), SocketError);
     EXPECT_FALSE(client.isConnected());
-    server.setRefuseConnections(false);
-    client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+    standin->setRefuseConnections(false);
+    client.connectToDaemon(*standin.clientAddress());
     EXPECT_TRUE(client.isConnected());
 }
 

@@ -5,9 +5,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "json_text.h"
+#include <testsupport/json.h>
 
 namespace {
+
+using testsupport::parseJson;
 
 using brindlex::EepromMap;
 

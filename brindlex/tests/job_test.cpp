@@ -6,11 +6,13 @@
 #include <set>
 #include <stdexcept>
 
-#include "capture_log.h"
+#include <testsupport/json.h>
+#include <testsupport/log_capture.h>
 #include "job_private.h"
-#include "json_text.h"
 
 namespace {
+
+using testsupport::parseJson;
 
 using brindlex::Job;
 using brindlex::JobPrivate;
@@ -27,7 +29,7 @@ Json::Value jobJson() { return parseJson(kJobJson); }
 void update(Job& job, const Json::Value& json) { JobPrivate::of(job).updateFromJson(json); }
 
 TEST(JobTest, FullUpdateFillsEveryMember) {
-    CaptureLog log;
+    testsupport::LogCapture log;
     Job job(3);
     EXPECT_EQ(job.id(), 3);
     EXPECT_EQ(job.state(), brindlex::PENDING);
@@ -124,7 +126,7 @@ TEST(JobTest, MissingProgressMeansPendingUnlessStopped) {
 }
 
 TEST(JobTest, PointsAccumulateAndBadPointsAreSkipped) {
-    CaptureLog log;
+    testsupport::LogCapture log;
     Job job(1);
     Json::Value json = jobJson();
     json["type"] = "SCAN_JOB";
@@ -158,11 +160,11 @@ TEST(JobTest, PointsAccumulateAndBadPointsAreSkipped) {
         {"{\"0\": [1,2,3,4,5,6]}", 0, "job points field not an array: "},
     };
     for (const Case& c : cases) {
-        CaptureLog caseLog;
+        testsupport::LogCapture caseLog;
         brindlex::ScanPointCloud points(2);
         JobPrivate::parsePointCloud(points, parseJson(c.points));
         EXPECT_EQ(points.size(), 2 + c.added) << c.points;
-        EXPECT_TRUE(caseLog.logged(c.logged)) << c.points;
+        EXPECT_TRUE(caseLog.hasMessageStartingWith(c.logged)) << c.points;
     }
 }
 
@@ -212,7 +214,7 @@ TEST(JobTest, MistypedMembers) {
     };
     for (const Case& c : cases) {
         Job job(1);
-        CaptureLog log;
+        testsupport::LogCapture log;
         update(job, jobJson());
         ASSERT_EQ(log.count(), 0u);
         Json::Value json = jobJson();
@@ -220,20 +222,20 @@ TEST(JobTest, MistypedMembers) {
         update(job, json);
         EXPECT_TRUE(c.holds(job)) << c.member << " = " << c.badValue;
         if (c.logged) {
-            EXPECT_TRUE(log.logged(c.logged)) << c.member << " = " << c.badValue;
+            EXPECT_TRUE(log.hasMessageStartingWith(c.logged)) << c.member << " = " << c.badValue;
         } else {
             EXPECT_EQ(log.count(), 0u) << c.member << " = " << c.badValue;
         }
     }
 
-    CaptureLog log;
+    testsupport::LogCapture log;
     Job job(1);
     update(job, jobJson());
     Json::Value json = jobJson();
     json.removeMember("type");
     update(job, json);
     EXPECT_EQ(job.type(), Job::SLICE_JOB);
-    EXPECT_TRUE(log.logged("job type field missing"));
+    EXPECT_TRUE(log.hasMessageStartingWith("job type field missing"));
     for (const char* text : {"[]", "null", "7"}) {
         update(job, parseJson(text));
         EXPECT_EQ(job.id(), 7);

@@ -3,8 +3,9 @@
 #include <brindlex/json_rpc_invalid_output_stream.h>
 #include <brindlex/json_rpc_notification.h>
 
+#include <testsupport/json.h>
+
 #include <gtest/gtest.h>
-#include <json/reader.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -41,7 +42,7 @@ public:
         }
     }
     // The next line the peer receives, or "" when none comes within the wait.
-    std::string readLine(int waitMs = 2000) {
+    std::string readLine(int waitMs = 60000) {
         while (true) {
             auto pos = received_.find('\n');
             if (pos != std::string::npos) {
@@ -88,12 +89,7 @@ struct RequestHandler : JsonRpcMethod {
     }
 };
 
-Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, v)) << text;
-    return v;
-}
+using testsupport::parseJson;
 
 class JsonRpcTest : public ::testing::Test {
 protected:
@@ -408,7 +404,7 @@ TEST_F(JsonRpcTest, WritersOnManyThreadsNeverInterleave) {
     }
     std::set<int> ids;
     for (int i = 0; i < threads * perThread; ++i) {
-        Json::Value v = parse(stream->readLine());
+        Json::Value v = parseJson(stream->readLine());
         EXPECT_EQ(v["params"].asString().size(), big.size());
         ids.insert(v["id"].asInt());
     }

@@ -130,15 +130,20 @@ TEST(JsonStreamSplitter, TheSplitterIsCleanWhenTheTargetSeesADocument) {
 TEST(JsonStreamSplitter, OversizedDocumentIsHandedOnAsAFragmentAndTheRestSkipped) {
     Collector collector;
     JsonReader reader(collector, 16);
-    // The head goes to the target as soon as the limit is passed; the tail of
-    // the same document, including a string holding brackets, is dropped.
+    // The size is checked after each slice of a read (64 KiB): a document
+    // that ends within the slice that passes the limit is still handed on
+    // whole, and nothing after it is skipped.
     const std::string big = R"({"points":[[1,2],[3,4],[5,6]],"s":"]]}}","t":{"u":[7]}})";
-    reader.feed(big);
-    ASSERT_EQ(collector.texts.size(), 1u);
-    EXPECT_EQ(collector.texts[0], big.substr(0, big.size()));
+    reader.feed(big + R"({"next":2})");
+    ASSERT_EQ(collector.texts.size(), 2u);
+    EXPECT_EQ(collector.texts[0], big);
+    EXPECT_EQ(collector.texts[1], R"({"next":2})");
+    EXPECT_EQ(reader.state(), 0);
     collector.texts.clear();
 
-    // Fed in small reads the fragment is cut as soon as the limit is passed.
+    // Fed in small reads the head goes to the target as soon as the limit is
+    // passed; the tail of the same document, including a string holding
+    // brackets, is dropped.
     JsonReader small(collector, 16);
     for (char c : big) small.feed(&c, 1);
     ASSERT_EQ(collector.texts.size(), 1u);

@@ -4,6 +4,8 @@
 #include <brindlex/log.h>
 #include <brindlex/on_disk_log.h>
 
+#include <testsupport/temp_dir.h>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -33,12 +35,7 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 Log::Metadata meta(Log::Severity severity, const char* function = "void f()", unsigned line = 1) {
     return Log::Metadata(severity, "src/file.cpp", function, line, 0);
@@ -51,18 +48,13 @@ const std::regex kTimeLine(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] \d\d:\d\d:
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brindlex-log-XXXXXX";
-        int fd = mkstemp(pattern);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        path_ = pattern;
+        testsupport::writeFile(path_, "");
         Log::setGlobalLogThreshold(Log::INFO);
     }
 
     void TearDown() override {
         Log::setGlobalLog(parkingLog(), Log::NO_FLUSH);
         Log::setGlobalLogThreshold(Log::INFO);
-        std::remove(path_.c_str());
     }
 
     static Log* parkingLog() {
@@ -70,7 +62,8 @@ protected:
         return &log;
     }
 
-    std::string path_;
+    testsupport::TempDir dir_{"brindlex-log"};
+    std::string path_ = dir_.filePath("test.log");
 };
 
 TEST_F(LogTest, EntryLayoutOnDisk) {
@@ -110,7 +103,7 @@ TEST_F(LogTest, ThresholdDropsMoreDetailedEntries) {
             memory.append(meta(c.entry)) << "message" << std::endl;
             EXPECT_EQ(memory.size(), c.written ? 1u : 0u);
         }
-        EXPECT_EQ(readAll(path_).empty(), !c.written)
+        EXPECT_EQ(readFile(path_).empty(), !c.written)
             << "threshold " << c.threshold << " entry " << c.entry;
     }
 }
@@ -177,7 +170,7 @@ TEST_F(LogTest, HandOverAppliesTheThresholdInForceThen) {
     Log::setGlobalLog(parkingLog(), Log::NO_FLUSH);
     disk.reset();
 
-    const std::string text = readAll(path_);
+    const std::string text = readFile(path_);
     EXPECT_EQ(text.find("dropped"), std::string::npos);
     EXPECT_NE(text.find("kept"), std::string::npos);
 }
@@ -215,7 +208,7 @@ TEST_F(LogTest, SeverityNames) {
         EXPECT_STREQ(error.what(), "Invalid severity type");
     }
     disk.reset();
-    EXPECT_EQ(readAll(path_), "");
+    EXPECT_EQ(readFile(path_), "");
 }
 
 TEST_F(LogTest, OnDiskLogReplacesTheFileAndReportsOpenFailure) {
@@ -224,7 +217,7 @@ TEST_F(LogTest, OnDiskLogReplacesTheFileAndReportsOpenFailure) {
         old << "old contents\n";
     }
     delete brindlex::createOnDiskLog(path_);
-    EXPECT_EQ(readAll(path_), "");
+    EXPECT_EQ(readFile(path_), "");
 
     const std::string bad = path_ + "/missing-folder/x.log";
     try {

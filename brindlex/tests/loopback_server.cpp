@@ -69,6 +69,17 @@ std::string LoopbackServer::readLine(int waitMs) {
     }
 }
 
+bool LoopbackServer::peerClosed(int waitMs) {
+    for (;;) {
+        pollfd p{peer_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0) return false;
+        char buf[65536];
+        const ssize_t n = ::recv(peer_, buf, sizeof buf, 0);
+        if (n == 0) return true;
+        if (n < 0) return false;
+    }
+}
+
 void LoopbackServer::write(const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {

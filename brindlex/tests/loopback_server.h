@@ -14,9 +14,12 @@ public:
 
     int port() const { return port_; }
     // Waits up to the given time for a client; false when none came.
-    bool accept(int waitMs = 5000);
+    bool accept(int waitMs = 60000);
     // The next line from the peer (with its line feed), "" on time-out or end.
-    std::string readLine(int waitMs = 5000);
+    std::string readLine(int waitMs = 60000);
+    // True when the peer closed its end within the time (what it sent before
+    // is read and dropped).
+    bool peerClosed(int waitMs = 60000);
     void write(const std::string& text);
     // Closes the accepted peer.
     void closePeer();

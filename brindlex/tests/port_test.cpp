@@ -6,9 +6,11 @@
 #include <set>
 #include <stdexcept>
 
-#include "json_text.h"
+#include <testsupport/json.h>
 
 namespace {
+
+using testsupport::parseJson;
 
 const char* const kPortJson = R"({
     "driver_profiles": {"s3g": ["Corvela2", "Corvela2X"], "gcode": []},
@@ -84,6 +86,44 @@ TEST(PortTest, ExtractFunctions) {
     EXPECT_EQ(errorOf([] { brindlex::ensureJsonContains(Json::Value("text"), "n"); }),
               "ensureJsonContains: json not an object");
     EXPECT_NO_THROW(brindlex::ensureJsonContains(json, "e"));
+}
+
+// The readers that never raise, shared by the client and the UI library.
+TEST(JsonReadersTest, IntegersMembersAndStyledText) {
+    struct Case {
+        const char* json;
+        bool whole;    // read as any whole number
+        bool integer;  // read as an integer only
+        int value;
+    };
+    const Case cases[] = {
+        {"17", true, true, 17},          {"-3", true, true, -3},    {"17.0", true, false, 17},
+        {"1e1", true, false, 10},        {"17.5", false, false, 0}, {"\"17\"", false, false, 0},
+        {"2147483648", false, false, 0}, {"null", false, false, 0}, {"[17]", false, false, 0},
+        {"true", false, false, 0},
+    };
+    using brindlex::IntegerForm;
+    for (const Case& c : cases) {
+        const Json::Value value = parseJson(c.json);
+        int whole = 0;
+        int integer = 0;
+        EXPECT_EQ(brindlex::readInt(value, whole), c.whole) << c.json;
+        EXPECT_EQ(brindlex::readInt(value, integer, IntegerForm::IntegerOnly), c.integer) << c.json;
+        if (c.whole) EXPECT_EQ(whole, c.value) << c.json;
+        if (c.integer) EXPECT_EQ(integer, c.value) << c.json;
+    }
+
+    const Json::Value object = parseJson(R"({"id": 4, "name": null})");
+    ASSERT_NE(brindlex::findMember(object, "id"), nullptr);
+    EXPECT_EQ(brindlex::findMember(object, "id")->asInt(), 4);
+    ASSERT_NE(brindlex::findMember(object, "name"), nullptr);
+    EXPECT_EQ(brindlex::findMember(object, "ids"), nullptr);
+    EXPECT_EQ(brindlex::findMember(parseJson(R"(["id"])"), "id"), nullptr);
+    EXPECT_EQ(brindlex::findMember(Json::Value("id"), "id"), nullptr);
+
+    EXPECT_EQ(brindlex::styledText(object), "{\n   \"id\" : 4,\n   \"name\" : null\n}");
+    EXPECT_EQ(brindlex::styledText(Json::Value("x")), "\"x\"");
+    EXPECT_EQ(brindlex::styledText(Json::Value()), "null");
 }
 
 TEST(PortTest, PortsOrderByNameAlone) {

@@ -6,11 +6,13 @@
 #include <functional>
 #include <thread>
 
-#include "capture_log.h"
-#include "json_text.h"
+#include <testsupport/json.h>
+#include <testsupport/log_capture.h>
 #include "printer_private.h"
 
 namespace {
+
+using testsupport::parseJson;
 
 using brindlex::Printer;
 using brindlex::PrinterPrivate;
@@ -32,13 +34,13 @@ PrinterPrivate::UpdateType update(Printer& printer, const Json::Value& json) {
 }
 
 TEST(PrinterTest, FullUpdateFillsEveryMember) {
-    CaptureLog log;
+    testsupport::LogCapture log;
     Printer printer(brindlex::MachineName("Corvela2:COM3"));
     EXPECT_EQ(printer.state(), Printer::STATE_UNKNOWN);
     EXPECT_FALSE(printer.firmwareVersion().valid());
 
     EXPECT_EQ(update(printer, printerJson()), PrinterPrivate::BECAME_CONNECTED);
-    EXPECT_EQ(log.entries(), std::vector<std::string>());
+    EXPECT_EQ(log.messages(), std::vector<std::string>());
     EXPECT_EQ(printer.key().name(), "Corvela2:COM3");
     EXPECT_EQ(printer.displayName(), "Corvela 2");
     EXPECT_TRUE(printer.canPrint());
@@ -87,7 +89,7 @@ TEST(PrinterTest, UpdateResultFollowsTheConnectionState) {
          {P::OTHER_CHANGE, P::BECAME_CONNECTED, P::BECAME_DISCONNECTED}},
     };
     for (const Case& c : cases) {
-        CaptureLog log;
+        testsupport::LogCapture log;
         Printer printer(brindlex::MachineName("p"));
         Json::Value json = printerJson();
         for (std::size_t i = 0; i < c.states.size(); ++i) {
@@ -98,14 +100,15 @@ TEST(PrinterTest, UpdateResultFollowsTheConnectionState) {
 }
 
 TEST(PrinterTest, UnknownStateTextCountsAsDisconnected) {
-    CaptureLog log;
+    testsupport::LogCapture log;
     Printer printer(brindlex::MachineName("p"));
     Json::Value json = printerJson();
     json["state"] = "idle";
     update(printer, json);
     EXPECT_EQ(printer.state(), Printer::STATE_UNKNOWN);
     EXPECT_FALSE(printer.isConnected());
-    EXPECT_EQ(log.entries(), std::vector<std::string>{"error Invlaid machine state string: idle"});
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"Invlaid machine state string: idle"});
+    EXPECT_EQ(log.entries().at(0).severity, brindlex::Log::ERROR);
 }
 
 TEST(PrinterTest, PrinterTypeTexts) {
@@ -142,7 +145,7 @@ TEST(PrinterTest, BuildVolumeForms) {
         {nullptr, {0, 0, 0}, "Missing build_volume"},
     };
     for (const Case& c : cases) {
-        CaptureLog log;
+        testsupport::LogCapture log;
         Json::Value json = printerJson();
         json.removeMember("build_volume");
         if (c.member != nullptr) json["build_volume"] = parseJson(c.member);
@@ -151,8 +154,8 @@ TEST(PrinterTest, BuildVolumeForms) {
         EXPECT_EQ(bounds.first, (brindlex::Vector3f{-c.max[0], -c.max[1], 0})) << name;
         EXPECT_EQ(bounds.second, (brindlex::Vector3f{c.max[0], c.max[1], c.max[2]})) << name;
         if (c.logged) {
-            EXPECT_TRUE(log.logged(c.logged)) << name;
-            EXPECT_NE(log.entries().at(0).find("\"displayName\""), std::string::npos) << name;
+            EXPECT_TRUE(log.hasMessageStartingWith(c.logged)) << name;
+            EXPECT_NE(log.messages().at(0).find("\"displayName\""), std::string::npos) << name;
         } else {
             EXPECT_EQ(log.count(), 0u) << name;
         }
@@ -180,7 +183,7 @@ TEST(PrinterTest, FirmwareVersionForms) {
         {nullptr, false, -1, -1, "Firmware version not received"},
     };
     for (const Case& c : cases) {
-        CaptureLog log;
+        testsupport::LogCapture log;
         Json::Value json = printerJson();
         json.removeMember("firmware_version");
         if (c.member != nullptr) json["firmware_version"] = parseJson(c.member);
@@ -191,7 +194,7 @@ TEST(PrinterTest, FirmwareVersionForms) {
         EXPECT_EQ(version.minor(), c.minor) << name;
         EXPECT_EQ(log.count(), c.logged ? 1u : 0u) << name;
         if (c.logged) {
-            EXPECT_TRUE(log.logged(c.logged)) << name;
+            EXPECT_TRUE(log.hasMessageStartingWith(c.logged)) << name;
         }
     }
 }
@@ -214,7 +217,7 @@ TEST(PrinterTest, TemperatureForms) {
         {nullptr, {220, 210}, {105}},
     };
     for (const Case& c : cases) {
-        CaptureLog log;
+        testsupport::LogCapture log;
         Printer printer(brindlex::MachineName("p"));
         update(printer, printerJson());
         Json::Value json = printerJson();
@@ -235,7 +238,7 @@ TEST(PrinterTest, TargetTemperatureForms) {
         {nullptr, {}},
     };
     for (const auto& c : cases) {
-        CaptureLog log;
+        testsupport::LogCapture log;
         Printer printer(brindlex::MachineName("p"));
         update(printer, printerJson());
         Json::Value json = printerJson();
@@ -297,19 +300,19 @@ TEST(PrinterTest, MistypedMembersKeepTheirValue) {
     };
     for (const Case& c : cases) {
         Printer printer(brindlex::MachineName("p"));
-        CaptureLog log;
+        testsupport::LogCapture log;
         update(printer, printerJson());
         ASSERT_EQ(log.count(), 0u);
         Json::Value json = printerJson();
         json[c.member] = parseJson(c.badValue);
         update(printer, json);
         EXPECT_TRUE(c.holds(printer)) << c.member << " = " << c.badValue;
-        EXPECT_TRUE(log.logged(c.logged)) << c.member << " = " << c.badValue;
+        EXPECT_TRUE(log.hasMessageStartingWith(c.logged)) << c.member << " = " << c.badValue;
     }
 
     // Missing members are treated the same way, except that a missing
     // machine-name list or port name is normal.
-    CaptureLog log;
+    testsupport::LogCapture log;
     Printer printer(brindlex::MachineName("p"));
     update(printer, printerJson());
     update(printer, parseJson(R"({"state": "BUSY"})"));
@@ -317,7 +320,7 @@ TEST(PrinterTest, MistypedMembersKeepTheirValue) {
     EXPECT_EQ(printer.displayName(), "Corvela 2");
     EXPECT_EQ(printer.portName(), "COM3");
     EXPECT_TRUE(printer.machineNames().empty());
-    EXPECT_TRUE(log.logged("Missing or invalid printerType: "));
+    EXPECT_TRUE(log.hasMessageStartingWith("Missing or invalid printerType: "));
 
     // A printer document that is not an object changes nothing.
     for (const char* text : {"[1, 2]", "null", "\"IDLE\"", "5"}) {

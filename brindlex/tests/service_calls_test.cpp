@@ -5,7 +5,6 @@
 #include <brindlex/brindlex.h>
 #include <brindlex/json_rpc_exception.h>
 #include <brindlex/method_params.h>
-#include <brindlex/tcp_address.h>
 
 #include <brindlex/methods/calibratecamera.h>
 #include <brindlex/methods/calibratelaser.h>
@@ -54,11 +53,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -68,9 +64,14 @@
 #include <string>
 #include <vector>
 
-#include "json_text.h"
+#include <testsupport/json.h>
+#include <testsupport/standin.h>
+#include <testsupport/temp_dir.h>
+#include <testsupport/wait.h>
 
 namespace {
+
+using testsupport::parseJson;
 
 using namespace brindlex;
 namespace vm = brindlex::velmarine;
@@ -101,7 +102,7 @@ public:
 
     Reply wait() override {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!changed_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) {
+        if (!changed_.wait_for(lock, testsupport::kGenerousTimeout, [this] { return done_; })) {
             throw std::runtime_error("no reply for " + this->methodName());
         }
         done_ = false;
@@ -150,8 +151,7 @@ class ServiceCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Brindlex::initialize();
-        server.start("tcp:127.0.0.1:0");
-        client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
+        client.connectToDaemon(*standin.clientAddress());
         server.waitForRequest("getjobs");
     }
     void TearDown() override { client.shutdown(); }
@@ -171,7 +171,8 @@ protected:
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected) << method;
     }
 
-    standin::Server server;
+    testsupport::Standin standin;
+    standin::Server& server = standin.server();
     Brindlex client;
 };
 
@@ -444,7 +445,7 @@ TEST_F(ServiceCallsTest, EveryMethodClassSendsItsParamsAndGetsItsReply) {
         EXPECT_TRUE(reply.success);
         EXPECT_EQ(reply.value, canned);
         const Json::Value params = recordedParams(c.wire);
-        EXPECT_PRED2(sameJson, params, parseJson("{" + c.params + "}"));
+        EXPECT_JSON_EQ(params, parseJson("{" + c.params + "}"));
         expectTableKeys(c.wire, params);
 
         server.refuse(c.wire, "RefusedByTestError", "not now");
@@ -533,8 +534,8 @@ TEST_F(ServiceCallsTest, SynchronousCallsSendTheirParamsAndReadTheirResult) {
          },
          m, "done"},
         {"getuploadablemachines", R"(["Corvela2", "Corvela2X"])",
-         [&](Brindlex& c) { return Json::FastWriter().write(c.getUploadableMachines()); }, "",
-         "[\"Corvela2\",\"Corvela2X\"]\n"},
+         [&](Brindlex& c) { return testsupport::compactJson(c.getUploadableMachines()); }, "",
+         "[\"Corvela2\",\"Corvela2X\"]"},
         {"getmachineversions",
          R"([["7.10", "Newest."], ["6.9", "Old."], ["7.2", "Fixes."], [7, 2], "7.3"])",
          [&](Brindlex& c) {
@@ -574,10 +575,10 @@ TEST_F(ServiceCallsTest, SynchronousCallsSendTheirParamsAndReadTheirResult) {
          R"("config": {"version": 2})", "1"},
         {"upgrade_tessaloom_config", R"({"version": 2, "layer": 3})",
          [&](Brindlex& c) {
-             return Json::FastWriter().write(
+             return testsupport::compactJson(
                  c.upgradeTessaloomConfig(parseJson(R"({"version": 1, "layer": 3})")));
          },
-         R"("config": {"version": 1, "layer": 3})", "{\"layer\":3,\"version\":2}\n"},
+         R"("config": {"version": 1, "layer": 3})", "{\"layer\":3,\"version\":2}"},
     };
 
     for (const Case& c : cases) {
@@ -591,7 +592,7 @@ TEST_F(ServiceCallsTest, SynchronousCallsSendTheirParamsAndReadTheirResult) {
         EXPECT_EQ(c.call(client), c.parsed);
         const Json::Value params = recordedParams(c.wire);
         if (!c.params.empty()) {
-            EXPECT_PRED2(sameJson, params, parseJson("{" + c.params + "}"));
+            EXPECT_JSON_EQ(params, parseJson("{" + c.params + "}"));
         }
         expectTableKeys(c.wire, params);
 
@@ -614,9 +615,9 @@ TEST_F(ServiceCallsTest, SynchronousCallsSendTheirParamsAndReadTheirResult) {
                                  materials, true, "s3g"),
               33);
     const Json::Value toFile = server.waitForRequest("print_to_file").params;
-    EXPECT_PRED2(sameJson, toFile,
-                 methods::print_to_file::params(machine, "/in/cube.zaziv", "/out/cube.s3g",
-                                                dualConfiguration(), materials, true, "s3g"));
+    EXPECT_JSON_EQ(toFile,
+                   methods::print_to_file::params(machine, "/in/cube.zaziv", "/out/cube.s3g",
+                                                  dualConfiguration(), materials, true, "s3g"));
     EXPECT_EQ(toFile["slicer_settings"]["extruder"].asString(), "0, 1");
 }
 
@@ -704,27 +705,19 @@ protected:
 
     void SetUp() override {
         Brindlex::initialize();
-        server.start("tcp:127.0.0.1:0");
         client.addJobConcludedCallback([this](int id) {
             std::lock_guard<std::mutex> lock(mutex);
             concluded.insert(id);
             changed.notify_all();
         });
-        client.connectToDaemon(TcpAddress("127.0.0.1", server.port()));
-        char pattern[] = "/tmp/brindlex-calls-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        client.connectToDaemon(*standin.clientAddress());
     }
 
-    void TearDown() override {
-        client.shutdown();
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
+    void TearDown() override { client.shutdown(); }
 
     bool waitConcluded(int id) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10),
+        return changed.wait_for(lock, testsupport::kGenerousTimeout,
                                 [&] { return concluded.count(id) > 0; });
     }
 
@@ -735,9 +728,11 @@ protected:
         return nullptr;
     }
 
-    standin::Server server{fastScenario()};
+    testsupport::Standin standin{fastScenario()};
+    standin::Server& server = standin.server();
     Brindlex client;
-    std::string folder;
+    testsupport::TempDir temp{"brindlex-calls"};
+    const std::string folder = temp.path();
     std::mutex mutex;
     std::condition_variable changed;
     std::set<int> concluded;

@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "json_text.h"
+#include <testsupport/json.h>
 
 namespace {
+
+using testsupport::parseJson;
 
 using brindlex::SlicerConfiguration;
 
@@ -20,7 +22,7 @@ const char* const kDefaults = R"({
 })";
 
 TEST(SlicerConfigurationTest, DefaultsAsJson) {
-    EXPECT_EQ(onTheWire(SlicerConfiguration().toJson()), parseJson(kDefaults));
+    EXPECT_JSON_EQ(SlicerConfiguration().toJson(), parseJson(kDefaults));
 }
 
 TEST(SlicerConfigurationTest, Presets) {
@@ -40,7 +42,7 @@ TEST(SlicerConfigurationTest, Presets) {
         Json::Value expected = parseJson(kDefaults);
         const Json::Value changes = parseJson(c.changes);
         for (const std::string& key : changes.getMemberNames()) expected[key] = changes[key];
-        EXPECT_EQ(onTheWire(config->toJson()), expected) << "preset " << c.preset;
+        EXPECT_JSON_EQ(config->toJson(), expected) << "preset " << c.preset;
     }
 }
 
@@ -79,19 +81,19 @@ TEST(SlicerConfigurationTest, EveryMemberReachesItsKey) {
         Json::Value expected = parseJson(kDefaults);
         const Json::Value changes = parseJson(c.changes);
         for (const std::string& key : changes.getMemberNames()) expected[key] = changes[key];
-        EXPECT_EQ(onTheWire(config.toJson()), expected) << c.changes;
+        EXPECT_JSON_EQ(config.toJson(), expected) << c.changes;
 
         // Copies carry the change and stay apart from the original.
         SlicerConfiguration copy(config);
         config = SlicerConfiguration();
-        EXPECT_EQ(onTheWire(copy.toJson()), expected) << c.changes;
+        EXPECT_JSON_EQ(copy.toJson(), expected) << c.changes;
     }
 
     SlicerConfiguration outside;
     outside.setExtruder(static_cast<SlicerConfiguration::Extruder>(3));
     Json::Value expected = parseJson(kDefaults);
     expected.removeMember("extruder");
-    EXPECT_EQ(onTheWire(outside.toJson()), expected);
+    EXPECT_JSON_EQ(outside.toJson(), expected);
 }
 
 TEST(SlicerConfigurationTest, GettersReturnWhatWasSet) {

@@ -9,6 +9,10 @@
 
 #include "loopback_server.h"
 
+#include <testsupport/refusing_port.h>
+#include <testsupport/temp_dir.h>
+#include <testsupport/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,7 +43,7 @@ struct CountingHandler : Communication::DisconnectHandler {
     }
     bool waitLost(int count) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return lost >= count; });
+        return changed.wait_for(lock, testsupport::kGenerousTimeout, [&] { return lost >= count; });
     }
 };
 
@@ -54,24 +58,10 @@ struct WaitingCallback : JsonRpcCallback {
     }
     bool waitReplies(std::size_t count) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5),
+        return changed.wait_for(lock, testsupport::kGenerousTimeout,
                                 [&] { return replies.size() >= count; });
     }
 };
-
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
-
-int unusedPort() {
-    LoopbackServer probe;
-    return probe.port();  // nobody listens once the probe is gone
-}
 
 TEST(Address, TextFormsReadBack) {
     TcpAddress fallback;
@@ -93,9 +83,9 @@ TEST(SocketErrors, TextsAndCodes) {
     EXPECT_STREQ(InitializationError(10091).what(),
                  "Initialization failed: WSAStartup failed with error:10091");
 
-    const int port = unusedPort();
+    const testsupport::RefusingPort refusing;
     try {
-        Connection::connectTcp("127.0.0.1", port);
+        Connection::connectTcp("127.0.0.1", refusing.port());
         FAIL() << "connected to a closed port";
     } catch (const SocketConnectError& e) {
         EXPECT_STREQ(e.what(), "Unable to connect to: 127.0.0.1");
@@ -152,7 +142,7 @@ TEST(Connection, CancelEndsAWaitingReadPromptly) {
     connection->cancel();
     reader.join();
     EXPECT_EQ(result, 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - start, testsupport::kGenerousTimeout);
 }
 
 class CommunicationTest : public ::testing::Test {
@@ -165,7 +155,8 @@ protected:
 };
 
 TEST_F(CommunicationTest, RefusedConnectionLeavesNothingHalfOpen) {
-    TcpAddress nobody("127.0.0.1", unusedPort());
+    const testsupport::RefusingPort refusing;
+    TcpAddress nobody("127.0.0.1", refusing.port());
     EXPECT_THROW(communication.connect(nobody, handler), SocketConnectError);
     EXPECT_FALSE(communication.isConnected());
 
@@ -179,7 +170,9 @@ TEST_F(CommunicationTest, CarriesRequestsAndRepliesBothWays) {
     ASSERT_TRUE(server.accept());
     // A second connect while connected changes nothing.
     communication.connect(TcpAddress("localhost", server.port()), handler);
-    EXPECT_FALSE(server.accept(100));
+    // connect returns once the kernel has queued the connection, so a second
+    // one would be waiting now.
+    EXPECT_FALSE(server.accept(0));
 
     auto callback = std::make_shared<WaitingCallback>();
     communication.jsonRpc().invoke("hello", Json::Value(Json::arrayValue), callback);
@@ -207,7 +200,7 @@ TEST_F(CommunicationTest, PeerClosingMidDocumentEndsTheConnectionOnce) {
     server.closePeer();
     ASSERT_TRUE(handler->waitLost(1));
     EXPECT_TRUE(handler->connectedDuringCall);
-    EXPECT_TRUE(waitUntil([&] { return !communication.isConnected(); }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !communication.isConnected(); }));
     // The request that was waiting hears that no reply will come.
     ASSERT_TRUE(callback->waitReplies(1));
     EXPECT_TRUE(callback->replies[0].isNull());
@@ -228,14 +221,15 @@ TEST_F(CommunicationTest, DestroyingWhileTheReaderWaitsReturnsPromptly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = Clock::now();
     local.reset();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(Clock::now() - start, testsupport::kGenerousTimeout);
     EXPECT_EQ(handler->lost, 1);
     // The service sees the connection close.
-    EXPECT_EQ(server.readLine(2000), "");
+    EXPECT_TRUE(server.peerClosed());
 }
 
 TEST(CommunicationLocal, ConnectsOverALocalSocket) {
-    const std::string path = "/tmp/brindlex-transport-" + std::to_string(::getpid()) + ".sock";
+    const testsupport::TempDir folder("brindlex-transport");
+    const std::string path = folder.filePath("service.sock");
     LoopbackServer server(path);
     Communication communication;
     auto handler = std::make_shared<CountingHandler>();

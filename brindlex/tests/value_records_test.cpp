@@ -5,10 +5,12 @@
 
 #include <set>
 
-#include "capture_log.h"
-#include "json_text.h"
+#include <testsupport/json.h>
+#include <testsupport/log_capture.h>
 
 namespace {
+
+using testsupport::parseJson;
 
 using brindlex::FirmwareVersion;
 using brindlex::MachineName;
@@ -37,7 +39,7 @@ TEST(MachineNameTest, ValidityCopiesAndOrder) {
 }
 
 TEST(MachineNameTest, SetMachineNameParam) {
-    CaptureLog log;
+    testsupport::LogCapture log;
     Json::Value params(Json::objectValue);
     brindlex::setMachineNameParam(params, MachineName("Corvela2"));
     EXPECT_EQ(params, parseJson(R"({"machine_name": "Corvela2"})"));
@@ -50,7 +52,7 @@ TEST(MachineNameTest, SetMachineNameParam) {
         const Json::Value before = notObject;
         brindlex::setMachineNameParam(notObject, MachineName("Corvela2"));
         EXPECT_EQ(notObject, before) << text;
-        EXPECT_TRUE(log.logged("params not an object: ")) << text;
+        EXPECT_TRUE(log.hasMessageStartingWith("params not an object: ")) << text;
     }
 }
 

@@ -8,6 +8,30 @@
 
 namespace brindlex {
 
+// Readers of JSON received from the service that never raise, whatever the
+// type of the value.
+
+// The member of an object, or null when the value is not an object or has no
+// such member.
+const Json::Value* findMember(const Json::Value& json, const char* key);
+
+// Which numbers readInt takes: every number with a whole value within int
+// range ("4" and "4.0" alike), or only those written as integers ("4").
+enum class IntegerForm { WholeNumber, IntegerOnly };
+
+// A number within int range, as an int.
+bool readInt(const Json::Value& value, int& out, IntegerForm form = IntegerForm::WholeNumber);
+
+// Any number within int range, its fraction dropped.
+bool readTruncatedInt(const Json::Value& value, int& out);
+
+// A number within float range, as a float.
+bool readFloat(const Json::Value& value, float& out);
+
+// The value as indented text with the white space at both ends removed, for
+// log entries and messages.
+std::string styledText(const Json::Value& value);
+
 // Strict readers of one member of a JSON object received from the service.
 // Each raises std::runtime_error with a fixed text when the value is not an
 // object, lacks the key or holds a member of another type.
@@ -23,8 +47,5 @@ std::vector<std::string> extractStringVector(const Json::Value& json, const std:
 // the strings.
 std::map<std::string, std::vector<std::string>> extractDriverProfiles(const Json::Value& json,
                                                                       const std::string& key);
-
-// The JSON as indented text, for log entries and messages.
-std::string styledJson(const Json::Value& json);
 
 }  // namespace brindlex

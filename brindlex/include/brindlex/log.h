@@ -54,6 +54,8 @@ public:
     // Installs a log as the global one; the caller keeps ownership of both
     // the new and the outgoing log. A null log is refused with an error entry.
     static void setGlobalLog(Log* log, Flush flush);
+    // The log installed now (never null).
+    static Log* globalLog();
 
     static void setGlobalLogThreshold(Severity threshold);
     static Severity globalLogThreshold();

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+#include <iterator>
+#include <stdexcept>
 
 namespace brindlex {
 
@@ -82,7 +83,7 @@ struct MethodParams {
     // The keys in argument order; unused slots are null.
     const char* keys[kMaxKeys];
 
-    std::size_t keyCount() const {
+    constexpr std::size_t keyCount() const {
         std::size_t count = 0;
         while (count < kMaxKeys && keys[count] != nullptr) ++count;
         return count;
@@ -175,12 +176,34 @@ inline constexpr MethodParams kMethodParams[] = {
     {"upgrade_tessaloom_config", {params::kConfig}},
 };
 
+// The position of a wire method's entry in the table, or the table's size
+// when it has none.
+constexpr std::size_t methodPosition(const char* method) {
+    std::size_t position = 0;
+    for (; position < std::size(kMethodParams); ++position) {
+        const char* a = kMethodParams[position].method;
+        const char* b = method;
+        while (*a != '\0' && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (*a == *b) break;
+    }
+    return position;
+}
+
 // The entry of a wire method, or null when the table has none.
 inline const MethodParams* findMethodParams(const char* method) {
-    for (const MethodParams& entry : kMethodParams) {
-        if (std::strcmp(entry.method, method) == 0) return &entry;
-    }
-    return nullptr;
+    const std::size_t position = methodPosition(method);
+    return position < std::size(kMethodParams) ? &kMethodParams[position] : nullptr;
+}
+
+// The position of a wire method's entry in the table. Where a constant is
+// needed, a method the table lacks does not compile.
+constexpr std::size_t methodIndex(const char* method) {
+    const std::size_t position = methodPosition(method);
+    if (position == std::size(kMethodParams)) throw std::invalid_argument("no such service method");
+    return position;
 }
 
 }  // namespace brindlex

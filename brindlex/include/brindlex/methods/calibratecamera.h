@@ -1,7 +1,7 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/machine_name.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 #include <vector>
 
@@ -9,17 +9,8 @@ namespace brindlex {
 namespace methods {
 
 // "calibratecamera": Calibrates the camera from images.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class calibratecamera : public AsynchronousMethod {
-public:
-    calibratecamera();
-
-    void invoke(JsonRpc& jsonRpc, const MachineName& machine,
-                const std::vector<std::string>& inputPaths);
-    // The params object the call sends.
-    static Json::Value params(const MachineName& machine,
-                              const std::vector<std::string>& inputPaths);
-};
+class calibratecamera
+    : public TableMethod<methodIndex("calibratecamera"), MachineName, std::vector<std::string>> {};
 
 }  // namespace methods
 }  // namespace brindlex

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/machine_name.h>
-#include <brindlex/velmarine/scan_types.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 #include <vector>
 
@@ -10,19 +9,10 @@ namespace brindlex {
 namespace methods {
 
 // "calibratelaser": Calibrates one laser from an image without laser light and one with it.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class calibratelaser : public AsynchronousMethod {
-public:
-    calibratelaser();
-
-    void invoke(JsonRpc& jsonRpc, const MachineName& machine,
-                const std::vector<std::string>& backgroundPaths,
-                const std::vector<std::string>& laserPaths, velmarine::Laser laser);
-    // The params object the call sends.
-    static Json::Value params(const MachineName& machine,
-                              const std::vector<std::string>& backgroundPaths,
-                              const std::vector<std::string>& laserPaths, velmarine::Laser laser);
-};
+// Arguments: the machine, the images without and with laser light, the laser.
+class calibratelaser
+    : public TableMethod<methodIndex("calibratelaser"), MachineName, std::vector<std::string>,
+                         std::vector<std::string>, velmarine::Laser> {};
 
 }  // namespace methods
 }  // namespace brindlex

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/machine_name.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 #include <vector>
 
@@ -9,16 +9,8 @@ namespace brindlex {
 namespace methods {
 
 // "calibrateturntable": Calibrates the turntable from images.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class calibrateturntable : public AsynchronousMethod {
-public:
-    calibrateturntable();
-
-    void invoke(JsonRpc& jsonRpc, const MachineName& machine,
-                const std::vector<std::string>& inputPaths);
-    // The params object the call sends.
-    static Json::Value params(const MachineName& machine,
-                              const std::vector<std::string>& inputPaths);
+class calibrateturntable
+    : public TableMethod<methodIndex("calibrateturntable"), MachineName, std::vector<std::string>> {
 };
 
 }  // namespace methods

@@ -1,21 +1,14 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 
 namespace brindlex {
 namespace methods {
 
 // "connect_to_port": Connects the machine on a port; the result is the machine's printer object.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class connect_to_port : public AsynchronousMethod {
-public:
-    connect_to_port();
-
-    void invoke(JsonRpc& jsonRpc, const std::string& portName, bool persistent);
-    // The params object the call sends.
-    static Json::Value params(const std::string& portName, bool persistent);
-};
+class connect_to_port : public TableMethod<methodIndex("connect_to_port"), std::string, bool> {};
 
 }  // namespace methods
 }  // namespace brindlex

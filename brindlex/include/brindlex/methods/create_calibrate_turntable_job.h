@@ -1,24 +1,15 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/machine_name.h>
-#include <brindlex/velmarine/scan_types.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
 // "create_calibrate_turntable_job": Starts the turntable calibration job; the result carries the
-// job id. The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class create_calibrate_turntable_job : public AsynchronousMethod {
-public:
-    create_calibrate_turntable_job();
-
-    void invoke(JsonRpc& jsonRpc, const MachineName& machine, const ArchiveImages& archiveImages,
-                const ArchivePath& archivePath);
-    // The params object the call sends.
-    static Json::Value params(const MachineName& machine, const ArchiveImages& archiveImages,
-                              const ArchivePath& archivePath);
-};
+// job id.
+class create_calibrate_turntable_job
+    : public TableMethod<methodIndex("create_calibrate_turntable_job"), MachineName, ArchiveImages,
+                         ArchivePath> {};
 
 }  // namespace methods
 }  // namespace brindlex

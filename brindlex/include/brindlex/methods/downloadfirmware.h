@@ -1,24 +1,16 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/firmware_version.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 
 namespace brindlex {
 namespace methods {
 
 // "downloadfirmware": Downloads a firmware version; the result is the path of the file.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class downloadfirmware : public AsynchronousMethod {
-public:
-    downloadfirmware();
-
-    void invoke(JsonRpc& jsonRpc, const std::string& machine, int productId,
-                const FirmwareVersion& version);
-    // The params object the call sends.
-    static Json::Value params(const std::string& machine, int productId,
-                              const FirmwareVersion& version);
-};
+// Arguments: the machine identifier, its USB product id, the version.
+class downloadfirmware
+    : public TableMethod<methodIndex("downloadfirmware"), std::string, int, FirmwareVersion> {};
 
 }  // namespace methods
 }  // namespace brindlex

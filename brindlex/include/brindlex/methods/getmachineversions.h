@@ -1,20 +1,16 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 
 namespace brindlex {
 namespace methods {
 
 // "getmachineversions": The firmware versions offered for a machine as [[version, description],
-// ...]. The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class getmachineversions : public AsynchronousMethod {
-public:
-    getmachineversions();
-
-    void invoke(JsonRpc& jsonRpc, const std::string& machine, int productId);
-    // The params object the call sends.
-    static Json::Value params(const std::string& machine, int productId);
+// ...].
+// Arguments: the machine identifier, its USB product id.
+class getmachineversions : public TableMethod<methodIndex("getmachineversions"), std::string, int> {
 };
 
 }  // namespace methods

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
 // "getuploadablemachines": The identifiers of the machines whose firmware can be uploaded, as an
-// array of texts. The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class getuploadablemachines : public AsynchronousMethod {
-public:
-    getuploadablemachines();
-
-    void invoke(JsonRpc& jsonRpc);
-};
+// array of texts.
+class getuploadablemachines : public TableMethod<methodIndex("getuploadablemachines")> {};
 
 }  // namespace methods
 }  // namespace brindlex

@@ -1,18 +1,12 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
 // "mesh_create": Creates an empty mesh; the result is its id.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class mesh_create : public AsynchronousMethod {
-public:
-    mesh_create();
-
-    void invoke(JsonRpc& jsonRpc);
-};
+class mesh_create : public TableMethod<methodIndex("mesh_create")> {};
 
 }  // namespace methods
 }  // namespace brindlex

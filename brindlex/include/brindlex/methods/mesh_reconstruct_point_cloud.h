@@ -1,34 +1,32 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/velmarine/ids.h>
-#include <brindlex/velmarine/scan_types.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
-// "mesh_reconstruct_point_cloud": Reconstructs a surface mesh from a point cloud.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class mesh_reconstruct_point_cloud : public AsynchronousMethod {
-public:
-    struct Parameters {
-        velmarine::MeshID mesh;
-        velmarine::PointCloudID pointCloud;
-        MinOctreeDepth minOctreeDepth;
-        MaxOctreeDepth maxOctreeDepth;
-        SolverDivide solverDivide;
-        IsoDivide isoDivide;
-        MinSamples minSamples;
-        Scale scale;
-        MakeManifold makeManifold;
-    };
+// The arguments of "mesh_reconstruct_point_cloud".
+struct MeshReconstructionParameters {
+    velmarine::MeshID mesh;
+    velmarine::PointCloudID pointCloud;
+    MinOctreeDepth minOctreeDepth;
+    MaxOctreeDepth maxOctreeDepth;
+    SolverDivide solverDivide;
+    IsoDivide isoDivide;
+    MinSamples minSamples;
+    Scale scale;
+    MakeManifold makeManifold;
 
-    mesh_reconstruct_point_cloud();
-
-    void invoke(JsonRpc& jsonRpc, const Parameters& parameters);
-    // The params object the call sends.
-    static Json::Value params(const Parameters& parameters);
+    auto fields() const {
+        return std::tie(mesh, pointCloud, minOctreeDepth, maxOctreeDepth, solverDivide, isoDivide,
+                        minSamples, scale, makeManifold);
+    }
 };
+
+// "mesh_reconstruct_point_cloud": Reconstructs a surface mesh from a point cloud.
+class mesh_reconstruct_point_cloud
+    : public ParametersMethod<methodIndex("mesh_reconstruct_point_cloud"),
+                              MeshReconstructionParameters> {};
 
 }  // namespace methods
 }  // namespace brindlex

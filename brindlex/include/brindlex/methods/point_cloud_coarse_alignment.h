@@ -1,25 +1,21 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/velmarine/ids.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
-// "point_cloud_coarse_alignment": Registers the two sides of a point cloud coarsely.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class point_cloud_coarse_alignment : public AsynchronousMethod {
-public:
-    struct Parameters {
-        velmarine::PointCloudID pointCloud;
-    };
+// The arguments of "point_cloud_coarse_alignment".
+struct PointCloudCoarseAlignmentParameters {
+    velmarine::PointCloudID pointCloud;
 
-    point_cloud_coarse_alignment();
-
-    void invoke(JsonRpc& jsonRpc, const Parameters& parameters);
-    // The params object the call sends.
-    static Json::Value params(const Parameters& parameters);
+    auto fields() const { return std::tie(pointCloud); }
 };
+
+// "point_cloud_coarse_alignment": Registers the two sides of a point cloud coarsely.
+class point_cloud_coarse_alignment
+    : public ParametersMethod<methodIndex("point_cloud_coarse_alignment"),
+                              PointCloudCoarseAlignmentParameters> {};
 
 }  // namespace methods
 }  // namespace brindlex

@@ -1,30 +1,27 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/velmarine/ids.h>
-#include <brindlex/velmarine/scan_types.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
-// "point_cloud_fine_alignment": Registers the two sides of a point cloud finely.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class point_cloud_fine_alignment : public AsynchronousMethod {
-public:
-    struct Parameters {
-        velmarine::PointCloudID pointCloud;
-        SampleRate sampleRate;
-        MaxSamples maxSamples;
-        InlierRatio inlierRatio;
-        MaxIterations maxIterations;
-    };
+// The arguments of "point_cloud_fine_alignment".
+struct PointCloudFineAlignmentParameters {
+    velmarine::PointCloudID pointCloud;
+    SampleRate sampleRate;
+    MaxSamples maxSamples;
+    InlierRatio inlierRatio;
+    MaxIterations maxIterations;
 
-    point_cloud_fine_alignment();
-
-    void invoke(JsonRpc& jsonRpc, const Parameters& parameters);
-    // The params object the call sends.
-    static Json::Value params(const Parameters& parameters);
+    auto fields() const {
+        return std::tie(pointCloud, sampleRate, maxSamples, inlierRatio, maxIterations);
+    }
 };
+
+// "point_cloud_fine_alignment": Registers the two sides of a point cloud finely.
+class point_cloud_fine_alignment
+    : public ParametersMethod<methodIndex("point_cloud_fine_alignment"),
+                              PointCloudFineAlignmentParameters> {};
 
 }  // namespace methods
 }  // namespace brindlex

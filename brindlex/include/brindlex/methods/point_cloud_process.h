@@ -1,33 +1,31 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/velmarine/ids.h>
-#include <brindlex/velmarine/scan_types.h>
+#include <brindlex/methods/table_method.h>
 
 namespace brindlex {
 namespace methods {
 
-// "point_cloud_process": Cleans and smooths a point cloud.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class point_cloud_process : public AsynchronousMethod {
-public:
-    struct Parameters {
-        velmarine::PointCloudID pointCloud;
-        GridSize gridSize;
-        NearestNeighbors nearestNeighbors;
-        AdaptiveSigma adaptiveSigma;
-        SmoothingNearestNeighbors smoothingNearestNeighbors;
-        SmoothingIterations smoothingIterations;
-        FixedCutoffPercent fixedCutoffPercent;
-        RemoveOutliers removeOutliers;
-    };
+// The arguments of "point_cloud_process".
+struct PointCloudProcessParameters {
+    velmarine::PointCloudID pointCloud;
+    GridSize gridSize;
+    NearestNeighbors nearestNeighbors;
+    AdaptiveSigma adaptiveSigma;
+    SmoothingNearestNeighbors smoothingNearestNeighbors;
+    SmoothingIterations smoothingIterations;
+    FixedCutoffPercent fixedCutoffPercent;
+    RemoveOutliers removeOutliers;
 
-    point_cloud_process();
-
-    void invoke(JsonRpc& jsonRpc, const Parameters& parameters);
-    // The params object the call sends.
-    static Json::Value params(const Parameters& parameters);
+    auto fields() const {
+        return std::tie(pointCloud, gridSize, nearestNeighbors, adaptiveSigma,
+                        smoothingNearestNeighbors, smoothingIterations, fixedCutoffPercent,
+                        removeOutliers);
+    }
 };
+
+// "point_cloud_process": Cleans and smooths a point cloud.
+class point_cloud_process
+    : public ParametersMethod<methodIndex("point_cloud_process"), PointCloudProcessParameters> {};
 
 }  // namespace methods
 }  // namespace brindlex

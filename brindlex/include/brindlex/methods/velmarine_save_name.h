@@ -1,22 +1,15 @@
 #pragma once
 
-#include <brindlex/asynchronous_method.h>
-#include <brindlex/machine_name.h>
+#include <brindlex/methods/table_method.h>
+
 #include <string>
 
 namespace brindlex {
 namespace methods {
 
 // "velmarine_save_name": Stores a name on the scanner.
-// The reply reaches handleResponse or handleErrorResponse on the reader thread.
-class velmarine_save_name : public AsynchronousMethod {
-public:
-    velmarine_save_name();
-
-    void invoke(JsonRpc& jsonRpc, const MachineName& machine, const std::string& name);
-    // The params object the call sends.
-    static Json::Value params(const MachineName& machine, const std::string& name);
-};
+class velmarine_save_name
+    : public TableMethod<methodIndex("velmarine_save_name"), MachineName, std::string> {};
 
 }  // namespace methods
 }  // namespace brindlex

@@ -26,7 +26,4 @@ private:
     AsynchronousMethod* owner_;
 };
 
-// The indented form of a value with white space at both ends removed.
-std::string trimmedStyled(const Json::Value& value);
-
 }  // namespace brindlex

@@ -1,7 +1,9 @@
 #include <brindlex/brindlex.h>
 
 #include <brindlex/initialization_error.h>
+#include <brindlex/json_extract.h>
 #include <brindlex/log.h>
+#include <brindlex/methods/print.h>
 #include <brindlex/synchronous_callback.h>
 
 #include "asynchronous_method_private.h"
@@ -37,10 +39,6 @@ std::vector<std::unique_ptr<Printer>>& printerRecords(std::unique_lock<std::mute
     return *records;
 }
 
-const Json::Value* member(const Json::Value& json, const char* name) {
-    return json.isObject() ? json.find(name, name + std::char_traits<char>::length(name)) : nullptr;
-}
-
 bool isConnectedState(Printer::State state) {
     return state != Printer::DISCONNECTED && state != Printer::STATE_UNKNOWN;
 }
@@ -62,7 +60,7 @@ BrindlexPrivate::GetPortsMethod::~GetPortsMethod() { detachReplies(); }
 
 void BrindlexPrivate::GetPortsMethod::handleResponse(const Json::Value& result) {
     if (!result.isArray()) {
-        BRINDLEX_LOG_ERROR << "getports did not return an array: " << trimmedStyled(result)
+        BRINDLEX_LOG_ERROR << "getports did not return an array: " << styledText(result)
                            << std::endl;
         return;
     }
@@ -172,7 +170,7 @@ void BrindlexPrivate::updateAllJobs() {
     TableLock lock(jobsLock);
     for (const Json::Value& element : result) {
         try {
-            const Json::Value* id = member(element, "id");
+            const Json::Value* id = findMember(element, "id");
             if (id == nullptr || !id->isInt()) {
                 throw std::runtime_error("Missing job ID");
             }
@@ -249,34 +247,40 @@ void BrindlexPrivate::replacePorts(std::set<Port> fresh) {
     }
 }
 
-Printer* BrindlexPrivate::printerForKey(const MachineName& key) {
+Printer* BrindlexPrivate::printerForKey(const MachineName& key, bool& fresh) {
     std::lock_guard<std::mutex> lock(printersLock);
     auto it = printers.find(key);
-    if (it != printers.end()) {
+    fresh = it == printers.end();
+    if (!fresh) {
         return it->second;
     }
-    std::unique_lock<std::mutex> recordsLock;
-    auto& records = printerRecords(recordsLock);
-    records.push_back(std::make_unique<Printer>(key));
-    Printer* printer = records.back().get();
-    printers.emplace(key, printer);
-    return printer;
+    Printer*& record = records[key];
+    if (record == nullptr) {
+        std::unique_lock<std::mutex> storageLock;
+        auto& storage = printerRecords(storageLock);
+        storage.push_back(std::make_unique<Printer>(key));
+        record = storage.back().get();
+    }
+    printers.emplace(key, record);
+    return record;
 }
 
 void BrindlexPrivate::printerUpdated(const Json::Value& params) {
-    const Json::Value* profile = member(params, "profile_name");
+    const Json::Value* profile = findMember(params, "profile_name");
     if (profile != nullptr && profile->isString() && profile->asString() == "Velmarine") {
         return;
     }
-    const Json::Value* canPrint = member(params, "canPrint");
+    const Json::Value* canPrint = findMember(params, "canPrint");
     const bool printable = canPrint != nullptr && canPrint->isBool() && canPrint->asBool();
-    const Json::Value* keyText = printable ? member(params, "name") : profile;
+    const Json::Value* keyText = printable ? findMember(params, "name") : profile;
     if (keyText == nullptr || !keyText->isString()) {
         BRINDLEX_LOG_ERROR << "Printer without a key: " << params.toStyledString() << std::endl;
         return;
     }
-    Printer* printer = printerForKey(MachineName(keyText->asString()));
-    switch (PrinterPrivate::of(*printer).updateFromJson(params)) {
+    bool fresh = false;
+    Printer* printer = printerForKey(MachineName(keyText->asString()), fresh);
+    const auto start = fresh ? PrinterPrivate::FROM_NEW : PrinterPrivate::FROM_CURRENT;
+    switch (PrinterPrivate::of(*printer).updateFromJson(params, start)) {
         case PrinterPrivate::BECAME_CONNECTED:
             owner->emitPrinterAdded(printer);
             break;
@@ -290,7 +294,7 @@ void BrindlexPrivate::printerUpdated(const Json::Value& params) {
 }
 
 void BrindlexPrivate::jobUpdated(const Json::Value& params) {
-    const Json::Value* idMember = member(params, "id");
+    const Json::Value* idMember = findMember(params, "id");
     if (idMember == nullptr || !idMember->isInt()) {
         BRINDLEX_LOG_ERROR << "Missing job ID" << std::endl;
         BRINDLEX_LOG_ERROR << "Invalid job format:" << std::endl
@@ -418,25 +422,12 @@ Job Brindlex::jobFromID(Job::ID id) const {
 Job::ID Brindlex::print(const MachineName& machine, const std::string& inputFile,
                         const SlicerConfiguration& configuration,
                         const std::vector<std::string>& materials, bool hasStartEnd) {
-    Json::Value params(Json::objectValue);
-    params["gcode_processor_names"] = Json::Value();
-    params["input_file"] = inputFile;
-    Json::Value materialNames(Json::arrayValue);
-    for (const std::string& material : materials) {
-        materialNames.append(material);
-    }
-    params["material_name"] = materialNames;
-    std::string slicer = configuration.slicerName();
-    std::transform(slicer.begin(), slicer.end(), slicer.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    params["slicer_name"] = slicer;
-    params["slicer_settings"] = configuration.toJson();
-    setMachineNameParam(params, machine);
-    params["has_start_end"] = hasStartEnd;
+    const Json::Value params =
+        methods::print::params(machine, inputFile, configuration, materials, hasStartEnd);
     BRINDLEX_LOG_INFO << "print params=" << params.toStyledString() << std::endl;
 
     const Json::Value result = SynchronousCallback::invoke(jsonRpc(), "print", params);
-    const Json::Value* id = member(result, "id");
+    const Json::Value* id = findMember(result, "id");
     if (id == nullptr || !id->isInt()) {
         throw std::runtime_error("print did not return a job id");
     }

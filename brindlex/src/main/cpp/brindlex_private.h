@@ -61,7 +61,11 @@ public:
     void jobUpdated(const Json::Value& params);
     void portDetached(const std::string& portName);
     void replacePorts(std::set<Port> ports);
-    Printer* printerForKey(const MachineName& key);
+    // The record of the key in the printers table. When the table has none,
+    // the record this client had for the key on an earlier connection is
+    // taken up again, or else a new one is made; either way `fresh` is set,
+    // and the record's next update starts from the data of a new record.
+    Printer* printerForKey(const MachineName& key, bool& fresh);
     void clearState();
     void shutdown();
 
@@ -77,7 +81,10 @@ public:
     std::shared_ptr<PortDetachedMethod> portDetachedMethod;
     std::shared_ptr<InvokeMethod> cameraClosedMethod;
 
+    // The printers of this connection, and every record this client has made
+    // (records live as long as the process, so a reconnection reuses them).
     std::map<MachineName, Printer*> printers;
+    std::map<MachineName, Printer*> records;
     mutable std::mutex printersLock;
     std::map<Job::ID, Job> jobs;
     mutable Vantrell::Mutex jobsLock;

@@ -4,35 +4,30 @@
 #include <brindlex/brindlex.h>
 #include <brindlex/json_extract.h>
 #include <brindlex/log.h>
-#include <brindlex/method_params.h>
 #include <brindlex/methods/print_to_file.h>
 #include <brindlex/methods/slice.h>
+#include <brindlex/methods/table_method.h>
 #include <brindlex/synchronous_callback.h>
 
 #include <stdexcept>
-
-#include "json_read.h"
 
 namespace brindlex {
 
 namespace {
 
-Json::Value call(Brindlex& client, const char* method, const Json::Value& params) {
-    return SynchronousCallback::invoke(client.jsonRpc(), method, params);
-}
-
-Json::Value machineParams(const MachineName& machine) {
-    Json::Value params(Json::objectValue);
-    params[params::kMachineName] = machine.name();
-    return params;
+// Calls the method at that position of the params table with its arguments.
+template <std::size_t Method, typename... Args>
+Json::Value call(Brindlex& client, const Args&... args) {
+    return SynchronousCallback::invoke(client.jsonRpc(), kMethodParams[Method].method,
+                                       methods::tableParams<Method>(args...));
 }
 
 Job::ID jobIdOf(const Json::Value& result, const char* method) {
-    const Json::Value* id = detail::findMember(result, "id");
+    const Json::Value* id = findMember(result, "id");
     int value = 0;
-    if (id == nullptr || !detail::readInt(*id, value)) {
+    if (id == nullptr || !readInt(*id, value)) {
         throw std::runtime_error(std::string(method) +
-                                 " did not return a job id: " + styledJson(result));
+                                 " did not return a job id: " + styledText(result));
     }
     return value;
 }
@@ -71,80 +66,66 @@ std::set<Printer> Brindlex::archetypePrinters() const {
     return result;
 }
 
-void Brindlex::home(const MachineName& machine) { call(*this, "home", machineParams(machine)); }
+void Brindlex::home(const MachineName& machine) { call<methodIndex("home")>(*this, machine); }
 
 void Brindlex::quorCalibration(const MachineName& machine) {
-    call(*this, "quor_calibration", machineParams(machine));
+    call<methodIndex("quor_calibration")>(*this, machine);
 }
 
 void Brindlex::setToolheadTemperature(const MachineName& machine, Printer::Toolhead toolhead,
                                       int temperature) {
-    Json::Value params = machineParams(machine);
-    params[params::kToolhead] = toolhead;
-    params[params::kTemperature] = temperature;
-    call(*this, "set_toolhead_temperature", params);
+    call<methodIndex("set_toolhead_temperature")>(*this, machine, toolhead, temperature);
 }
 
 Job::ID Brindlex::jog(MachineName machine, Printer::Axis axis, int amount, int feedrate) {
-    Json::Value params = machineParams(machine);
-    params[params::kAxis] = axis;
-    params[params::kAmount] = amount;
-    params[params::kFeedrate] = feedrate;
-    return jobIdOf(call(*this, "jog", params), "jog");
+    return jobIdOf(call<methodIndex("jog")>(*this, machine, axis, amount, feedrate), "jog");
 }
 
 void Brindlex::disconnectFromPort(const std::string& portName) {
-    Json::Value params(Json::objectValue);
-    params[params::kPortName] = portName;
-    call(*this, "disconnect", params);
+    call<methodIndex("disconnect")>(*this, portName);
 }
 
 EepromMap Brindlex::readEeprom(Printer* const printer) {
     const Json::Value result =
-        call(*this, "read_eeprom", machineParams(existingPrinter(printer).key()));
-    const Json::Value* map = detail::findMember(result, "eeprom_map");
+        call<methodIndex("read_eeprom")>(*this, existingPrinter(printer).key());
+    const Json::Value* map = findMember(result, "eeprom_map");
     if (map == nullptr || !map->isObject()) {
-        throw std::runtime_error("Invalid EEPROM map: " + styledJson(result));
+        throw std::runtime_error("Invalid EEPROM map: " + styledText(result));
     }
     return EepromMap(result);
 }
 
 void Brindlex::writeEeprom(Printer* const printer, EepromMap map) {
-    const Json::Value* entries = detail::findMember(map.getEepromMap(), "eeprom_map");
+    const Json::Value* entries = findMember(map.getEepromMap(), "eeprom_map");
     if (entries == nullptr || !entries->isObject()) {
         throw std::invalid_argument("EEPROM map document without \"eeprom_map\"");
     }
-    Json::Value params = machineParams(existingPrinter(printer).key());
-    params[params::kEepromMap] = *entries;
-    call(*this, "write_eeprom", params);
+    call<methodIndex("write_eeprom")>(*this, existingPrinter(printer).key(), *entries);
 }
 
 void Brindlex::resetEepromCompletely(const MachineName& machine) {
-    call(*this, "reset_eeprom_completely", machineParams(machine));
+    call<methodIndex("reset_eeprom_completely")>(*this, machine);
 }
 
 Json::Value Brindlex::getUploadableMachines() {
-    Json::Value result = call(*this, "getuploadablemachines", Json::Value(Json::objectValue));
+    Json::Value result = call<methodIndex("getuploadablemachines")>(*this);
     if (!result.isArray()) {
-        throw std::runtime_error("Response not an array: " + styledJson(result));
+        throw std::runtime_error("Response not an array: " + styledText(result));
     }
     return result;
 }
 
 std::set<FirmwareVersion> Brindlex::getMachineVersions(const std::string& machine, int productId) {
-    Json::Value params(Json::objectValue);
-    params[params::kMachineName] = machine;
-    params[params::kProductId] = productId;
-    const Json::Value result = call(*this, "getmachineversions", params);
+    const Json::Value result = call<methodIndex("getmachineversions")>(*this, machine, productId);
     if (!result.isArray()) {
-        throw std::runtime_error("Invalid version format\n" + styledJson(result));
+        throw std::runtime_error("Invalid version format\n" + styledText(result));
     }
     std::set<FirmwareVersion> versions;
     for (const Json::Value& entry : result) {
         if (entry.isArray() && entry.size() == 2 && entry[0].isString() && entry[1].isString()) {
             versions.insert(FirmwareVersion(entry[0].asString(), entry[1].asString()));
         } else {
-            BRINDLEX_LOG_ERROR << "Invalid version format\n" << styledJson(entry) << std::endl;
+            BRINDLEX_LOG_ERROR << "Invalid version format\n" << styledText(entry) << std::endl;
         }
     }
     return versions;
@@ -152,21 +133,16 @@ std::set<FirmwareVersion> Brindlex::getMachineVersions(const std::string& machin
 
 std::string Brindlex::downloadFirmware(const std::string& machine, int productId,
                                        const FirmwareVersion& version) {
-    Json::Value params(Json::objectValue);
-    params[params::kMachineName] = machine;
-    params[params::kProductId] = productId;
-    params[params::kVersion] = version.str();
-    const Json::Value result = call(*this, "downloadfirmware", params);
+    const Json::Value result =
+        call<methodIndex("downloadfirmware")>(*this, machine, productId, version);
     if (!result.isString()) {
-        throw std::runtime_error("Download path not a string: " + styledJson(result));
+        throw std::runtime_error("Download path not a string: " + styledText(result));
     }
     return result.asString();
 }
 
 void Brindlex::uploadFirmware(const MachineName& machine, const std::string& firmwarePath) {
-    Json::Value params = machineParams(machine);
-    params[params::kFirmwarePath] = firmwarePath;
-    call(*this, "uploadfirmware", params);
+    call<methodIndex("uploadfirmware")>(*this, machine, firmwarePath);
 }
 
 Job::ID Brindlex::printToFile(const MachineName& machine, const std::string& inputFile,
@@ -177,7 +153,8 @@ Job::ID Brindlex::printToFile(const MachineName& machine, const std::string& inp
     const Json::Value params = methods::print_to_file::params(
         machine, inputFile, outputFile, configuration, materials, hasStartEnd, fileType);
     BRINDLEX_LOG_INFO << "print_to_file params=" << params.toStyledString() << std::endl;
-    return jobIdOf(call(*this, "print_to_file", params), "print_to_file");
+    return jobIdOf(SynchronousCallback::invoke(jsonRpc(), "print_to_file", params),
+                   "print_to_file");
 }
 
 Job::ID Brindlex::slice(const MachineName& machine, const std::string& inputFile,
@@ -186,26 +163,22 @@ Job::ID Brindlex::slice(const MachineName& machine, const std::string& inputFile
     const Json::Value params = methods::slice::params(machine, inputFile, outputFile, configuration,
                                                       materials, hasStartEnd);
     BRINDLEX_LOG_INFO << "slice params=" << params.toStyledString() << std::endl;
-    return jobIdOf(call(*this, "slice", params), "slice");
+    return jobIdOf(SynchronousCallback::invoke(jsonRpc(), "slice", params), "slice");
 }
 
 int Brindlex::tessaloomConfigVersionCheck(const Json::Value& config) {
-    Json::Value params(Json::objectValue);
-    params[params::kConfig] = config;
-    const Json::Value result = call(*this, "tessaloom_config_version_check", params);
+    const Json::Value result = call<methodIndex("tessaloom_config_version_check")>(*this, config);
     int check = -1;
-    if (!detail::readInt(result, check) || check < 0 || check > 2) {
-        throw std::runtime_error("Invalid slicer profile version check: " + styledJson(result));
+    if (!readInt(result, check) || check < 0 || check > 2) {
+        throw std::runtime_error("Invalid slicer profile version check: " + styledText(result));
     }
     return check;
 }
 
 Json::Value Brindlex::upgradeTessaloomConfig(const Json::Value& config) {
-    Json::Value params(Json::objectValue);
-    params[params::kConfig] = config;
-    Json::Value result = call(*this, "upgrade_tessaloom_config", params);
+    Json::Value result = call<methodIndex("upgrade_tessaloom_config")>(*this, config);
     if (!result.isObject()) {
-        throw std::runtime_error("Upgraded slicer profile not an object: " + styledJson(result));
+        throw std::runtime_error("Upgraded slicer profile not an object: " + styledText(result));
     }
     return result;
 }

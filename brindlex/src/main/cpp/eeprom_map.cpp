@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "json_read.h"
+#include "brindlex/json_extract.h"
 
 namespace brindlex {
 
@@ -16,7 +16,7 @@ public:
     Json::Value& values(const std::string& path) {
         // Only members found to exist are reached through operator[], so the
         // look-up never adds anything to the document.
-        const Json::Value* top = detail::findMember(document, "eeprom_map");
+        const Json::Value* top = findMember(document, "eeprom_map");
         if (top == nullptr || !top->isObject() || path.empty()) {
             throw std::runtime_error("EEPROM map has no entry " + path);
         }
@@ -25,19 +25,19 @@ public:
         while (true) {
             const std::size_t end = path.find('/', start);
             const std::string name = path.substr(start, end - start);
-            const Json::Value* found = detail::findMember(*entries, name.c_str());
+            const Json::Value* found = findMember(*entries, name.c_str());
             if (found == nullptr || !found->isObject()) {
                 throw std::runtime_error("EEPROM map has no entry " + path);
             }
             Json::Value& entry = (*entries)[name];
             if (end == std::string::npos) {
-                const Json::Value* list = detail::findMember(entry, "value");
+                const Json::Value* list = findMember(entry, "value");
                 if (list == nullptr || !list->isArray()) {
                     throw std::runtime_error("EEPROM entry has no value list: " + path);
                 }
                 return entry["value"];
             }
-            const Json::Value* subMap = detail::findMember(entry, "sub_map");
+            const Json::Value* subMap = findMember(entry, "sub_map");
             if (subMap == nullptr || !subMap->isObject()) {
                 throw std::runtime_error("EEPROM map has no entry " + path);
             }
@@ -70,7 +70,7 @@ std::unique_ptr<std::vector<int>> EepromMap::getInt(const std::string& path) con
     auto result = std::make_unique<std::vector<int>>();
     for (const Json::Value& element : d->values(path)) {
         int value = 0;
-        if (!detail::readInt(element, value)) {
+        if (!readInt(element, value)) {
             throw std::runtime_error("EEPROM entry is not a list of integers: " + path);
         }
         result->push_back(value);
@@ -82,7 +82,7 @@ std::unique_ptr<std::vector<float>> EepromMap::getFloat(const std::string& path)
     auto result = std::make_unique<std::vector<float>>();
     for (const Json::Value& element : d->values(path)) {
         float value = 0;
-        if (!detail::readFloat(element, value)) {
+        if (!readFloat(element, value)) {
             throw std::runtime_error("EEPROM entry is not a list of numbers: " + path);
         }
         result->push_back(value);

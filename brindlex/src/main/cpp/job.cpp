@@ -6,11 +6,8 @@
 #include "brindlex/json_extract.h"
 #include "brindlex/log.h"
 #include "job_private.h"
-#include "json_read.h"
 
 namespace brindlex {
-
-using detail::findMember;
 
 namespace {
 
@@ -24,7 +21,7 @@ const char* const kTypeNames[] = {"PRINT_JOB",
                                   "TURNTABLE_CALIBRATION_JOB"};
 
 void logJobInfoError(const Json::Value& json) {
-    BRINDLEX_LOG_ERROR << "error in job info: " << styledJson(json) << std::endl;
+    BRINDLEX_LOG_ERROR << "error in job info: " << styledText(json) << std::endl;
 }
 
 }  // namespace
@@ -144,21 +141,21 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
     ScanPointCloud addedPoints;
 
     const Json::Value* id = findMember(json, "id");
-    if (id == nullptr || !detail::readInt(*id, next.id)) {
-        BRINDLEX_LOG_ERROR << "Missing or invalid id in job: " << styledJson(json) << std::endl;
+    if (id == nullptr || !readInt(*id, next.id)) {
+        BRINDLEX_LOG_ERROR << "Missing or invalid id in job: " << styledText(json) << std::endl;
     }
     const Json::Value* name = findMember(json, "name");
     if (name != nullptr && name->isString()) {
         next.name = name->asString();
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid name in job: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Missing or invalid name in job: " << styledText(json) << std::endl;
     }
 
     const Json::Value* state = findMember(json, "state");
     if (state != nullptr && state->isString()) {
         next.state = jobStateFromString(state->asString());
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid state in job: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Missing or invalid state in job: " << styledText(json) << std::endl;
     }
 
     const Json::Value* conclusion = findMember(json, "conclusion");
@@ -167,7 +164,7 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
     } else if (conclusion->isString()) {
         next.conclusion = jobConclusionFromString(conclusion->asString());
     } else {
-        BRINDLEX_LOG_ERROR << "Invalid conclusion in job: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Invalid conclusion in job: " << styledText(json) << std::endl;
     }
 
     const Json::Value* machineName = findMember(json, "machine_name");
@@ -186,7 +183,7 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
             const Json::Value* percent = findMember(*progress, "progress");
             int value = 0;
             if (stepName != nullptr && stepName->isString() && percent != nullptr &&
-                detail::readTruncatedInt(*percent, value)) {
+                readTruncatedInt(*percent, value)) {
                 next.progress.name = stepName->asString();
                 next.progress.progress = value;
             } else {
@@ -208,7 +205,7 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
         const Json::Value* code = findMember(*failure, "code");
         const Json::Value* slicerlog = findMember(*failure, "slicerlog");
         int codeValue = 0;
-        if (exception != nullptr && code != nullptr && detail::readTruncatedInt(*code, codeValue) &&
+        if (exception != nullptr && code != nullptr && readTruncatedInt(*code, codeValue) &&
             slicerlog != nullptr && slicerlog->isString()) {
             next.hasFailure = true;
             next.failure.exception = exception->isString() ? exception->asString() : std::string();
@@ -254,29 +251,29 @@ void JobPrivate::appendPoints(ScanPointCloud& points, const ScanPointCloud& adde
 
 void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json) {
     if (!json.isArray()) {
-        BRINDLEX_LOG_ERROR << "job points field not an array: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "job points field not an array: " << styledText(json) << std::endl;
         return;
     }
     ScanPointCloud parsed;
     parsed.reserve(json.size());
     for (const Json::Value& element : json) {
         if (!element.isArray()) {
-            BRINDLEX_LOG_ERROR << "job points element not an array: " << styledJson(json)
+            BRINDLEX_LOG_ERROR << "job points element not an array: " << styledText(json)
                                << std::endl;
             continue;
         }
         if (element.size() != 6) {
-            BRINDLEX_LOG_ERROR << "job point has wrong dimension: " << styledJson(json)
+            BRINDLEX_LOG_ERROR << "job point has wrong dimension: " << styledText(json)
                                << std::endl;
             continue;
         }
         float coords[6];
         bool ok = true;
         for (Json::ArrayIndex i = 0; ok && i < 6; ++i) {
-            ok = detail::readFloat(element[i], coords[i]);
+            ok = readFloat(element[i], coords[i]);
         }
         if (!ok) {
-            BRINDLEX_LOG_ERROR << "job coord has wrong type: " << styledJson(json) << std::endl;
+            BRINDLEX_LOG_ERROR << "job coord has wrong type: " << styledText(json) << std::endl;
             continue;
         }
         parsed.push_back(

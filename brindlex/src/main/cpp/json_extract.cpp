@@ -2,18 +2,75 @@
 
 #include <json/writer.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace brindlex {
 
-std::string styledJson(const Json::Value& json) { return json.toStyledString(); }
+const Json::Value* findMember(const Json::Value& json, const char* key) {
+    if (!json.isObject()) {
+        return nullptr;
+    }
+    return json.find(key, key + std::strlen(key));
+}
+
+bool readInt(const Json::Value& value, int& out, IntegerForm form) {
+    // isInt also takes a real number with a whole value.
+    const bool real = value.type() == Json::realValue;
+    if (!value.isInt() || (real && form == IntegerForm::IntegerOnly)) {
+        return false;
+    }
+    out = value.asInt();
+    return true;
+}
+
+bool readTruncatedInt(const Json::Value& value, int& out) {
+    if (value.isInt()) {
+        out = value.asInt();
+        return true;
+    }
+    if (!value.isDouble()) {
+        return false;
+    }
+    const double number = std::trunc(value.asDouble());
+    if (!(number >= INT_MIN && number <= INT_MAX)) {
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
+}
+
+bool readFloat(const Json::Value& value, float& out) {
+    if (!value.isNumeric()) {
+        return false;
+    }
+    const double number = value.asDouble();
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) {
+        return false;
+    }
+    out = static_cast<float>(number);
+    return true;
+}
+
+std::string styledText(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    const std::string text = Json::writeString(builder, value);
+    const char* space = " \t\r\n";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
 
 void ensureJsonContains(const Json::Value& json, const std::string& key) {
     if (!json.isObject()) {
         throw std::runtime_error("ensureJsonContains: json not an object");
     }
     if (!json.isMember(key)) {
-        throw std::runtime_error("ensureJsonContains: " + key + " not in " + styledJson(json));
+        throw std::runtime_error("ensureJsonContains: " + key + " not in " + json.toStyledString());
     }
 }
 

@@ -1,5 +1,6 @@
 #include <brindlex/json_rpc.h>
 
+#include <brindlex/json_extract.h>
 #include <brindlex/json_rpc_callback.h>
 #include <brindlex/json_rpc_exception.h>
 #include <brindlex/json_rpc_invalid_output_stream.h>
@@ -44,14 +45,8 @@ constexpr int kInvalidRequest = -32600;
 constexpr int kMethodNotFound = -32601;
 constexpr int kInternalError = -32603;
 
-// The member of an object by name, or null when absent.
-template <std::size_t N>
-const Json::Value* member(const Json::Value& object, const char (&name)[N]) {
-    return object.find(name, name + N - 1);
-}
-
 bool isVersion2(const Json::Value& message) {
-    const Json::Value* version = member(message, "jsonrpc");
+    const Json::Value* version = brindlex::findMember(message, "jsonrpc");
     const char* begin = nullptr;
     const char* end = nullptr;
     return version && version->getString(&begin, &end) && end - begin == 3 &&
@@ -300,14 +295,15 @@ void JsonRpcPrivate::jsonReceived(const std::string& text) {
 
 Json::Value JsonRpcPrivate::handleMessage(const Json::Value& message) {
     static const Json::Value null;
-    const Json::Value* idMember = member(message, "id");
+    const Json::Value* idMember = brindlex::findMember(message, "id");
     const Json::Value& id = idMember ? *idMember : null;
     const bool version2 = isVersion2(message);
-    const Json::Value* method = member(message, "method");
+    const Json::Value* method = brindlex::findMember(message, "method");
     if (version2 && method && method->isString()) {
         return dispatch(message, method->asString(), id);
     }
-    if (version2 && (member(message, "result") || member(message, "error"))) {
+    if (version2 &&
+        (brindlex::findMember(message, "result") || brindlex::findMember(message, "error"))) {
         route(message, id);
         return Json::Value();
     }
@@ -338,7 +334,7 @@ Json::Value JsonRpcPrivate::dispatch(const Json::Value& message, const std::stri
         }
     }
     static const Json::Value emptyObject(Json::objectValue);
-    const Json::Value* paramsMember = member(message, "params");
+    const Json::Value* paramsMember = brindlex::findMember(message, "params");
     const Json::Value& params = paramsMember ? *paramsMember : emptyObject;
     if (response) {
         try {

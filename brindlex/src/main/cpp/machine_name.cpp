@@ -48,7 +48,7 @@ bool MachineName::operator<(const MachineName& other) const {
 
 void setMachineNameParam(Json::Value& params, const MachineName& name) {
     if (!params.isObject()) {
-        BRINDLEX_LOG_ERROR << "params not an object: " << styledJson(params) << std::endl;
+        BRINDLEX_LOG_ERROR << "params not an object: " << styledText(params) << std::endl;
         return;
     }
     params["machine_name"] = name.name();

@@ -2,12 +2,9 @@
 
 #include "brindlex/json_extract.h"
 #include "brindlex/log.h"
-#include "json_read.h"
 #include "printer_private.h"
 
 namespace brindlex {
-
-using detail::findMember;
 
 namespace {
 
@@ -20,7 +17,7 @@ void readString(const Json::Value& json, const char* key, std::string& target) {
     if (value != nullptr && value->isString()) {
         target = value->asString();
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid " << key << " in printer: " << styledJson(json)
+        BRINDLEX_LOG_ERROR << "Missing or invalid " << key << " in printer: " << styledText(json)
                            << std::endl;
     }
 }
@@ -30,7 +27,7 @@ void readBool(const Json::Value& json, const char* key, bool& target) {
     if (value != nullptr && value->isBool()) {
         target = value->asBool();
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid " << key << " in printer: " << styledJson(json)
+        BRINDLEX_LOG_ERROR << "Missing or invalid " << key << " in printer: " << styledText(json)
                            << std::endl;
     }
 }
@@ -121,14 +118,14 @@ PrinterPrivate::Data PrinterPrivate::data() const {
     return current;
 }
 
-PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& json) {
+PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& json, Start start) {
     if (!json.isObject()) {
-        BRINDLEX_LOG_ERROR << "Printer info not an object: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Printer info not an object: " << styledText(json) << std::endl;
         return OTHER_CHANGE;
     }
     // Work on a copy and swap it in at the end, so readers never see a
     // half-updated record.
-    Data next = data();
+    Data next = start == FROM_NEW ? Data() : data();
     const Printer::State oldState = next.state;
 
     readString(json, "displayName", next.displayName);
@@ -136,9 +133,9 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
     readBool(json, "canPrintToFile", next.canPrintToFile);
     {
         const Json::Value* value = findMember(json, "numberOfToolheads");
-        if (value == nullptr || !detail::readInt(*value, next.numberOfToolheads)) {
+        if (value == nullptr || !readInt(*value, next.numberOfToolheads)) {
             BRINDLEX_LOG_ERROR << "Missing or invalid numberOfToolheads in printer: "
-                               << styledJson(json) << std::endl;
+                               << styledText(json) << std::endl;
         }
     }
     {
@@ -146,7 +143,7 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
         if (value != nullptr && value->isString()) {
             next.state = stateFromString(value->asString());
         } else {
-            BRINDLEX_LOG_ERROR << "Missing or invalid state in printer: " << styledJson(json)
+            BRINDLEX_LOG_ERROR << "Missing or invalid state in printer: " << styledText(json)
                                << std::endl;
         }
     }
@@ -159,12 +156,12 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
                 if (name.isString()) {
                     next.machineNames.push_back(name.asString());
                 } else {
-                    BRINDLEX_LOG_ERROR << "Machine name not a string: " << styledJson(name)
+                    BRINDLEX_LOG_ERROR << "Machine name not a string: " << styledText(name)
                                        << std::endl;
                 }
             }
         } else {
-            BRINDLEX_LOG_ERROR << "machineNames not an array: " << styledJson(*names) << std::endl;
+            BRINDLEX_LOG_ERROR << "machineNames not an array: " << styledText(*names) << std::endl;
         }
     } else {
         next.machineNames.clear();
@@ -184,14 +181,14 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
     if (printerType != nullptr && printerType->isString()) {
         next.type = printerTypeFromName(printerType->asString());
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid printerType: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Missing or invalid printerType: " << styledText(json) << std::endl;
     }
 
     const Json::Value* portName = findMember(json, "port_name");
     if (portName != nullptr && portName->isString()) {
         next.portName = portName->asString();
     } else if (portName != nullptr && !portName->isNull()) {
-        BRINDLEX_LOG_ERROR << "Invalid port_name in printer: " << styledJson(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Invalid port_name in printer: " << styledText(json) << std::endl;
     }
 
     next.firmwareVersion = parseFirmwareVersion(json);
@@ -202,30 +199,30 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
         if (const Json::Value* tools = findMember(*temperature, "tools")) {
             int degrees = 0;
             const Json::Value* tool0 = findMember(*tools, "0");
-            if (tool0 != nullptr && detail::readTruncatedInt(*tool0, degrees)) {
+            if (tool0 != nullptr && readTruncatedInt(*tool0, degrees)) {
                 next.toolTemperature.tools.push_back(degrees);
                 const Json::Value* tool1 = findMember(*tools, "1");
-                if (tool1 != nullptr && detail::readTruncatedInt(*tool1, degrees)) {
+                if (tool1 != nullptr && readTruncatedInt(*tool1, degrees)) {
                     next.toolTemperature.tools.push_back(degrees);
                 }
             }
             if (!tools->isObject()) {
-                BRINDLEX_LOG_ERROR << "Invalid tool temperatures: " << styledJson(*tools)
+                BRINDLEX_LOG_ERROR << "Invalid tool temperatures: " << styledText(*tools)
                                    << std::endl;
             }
         }
         if (const Json::Value* platforms = findMember(*temperature, "heated_platforms")) {
             int degrees = 0;
             if (platforms->isArray() && !platforms->empty() &&
-                detail::readTruncatedInt((*platforms)[0], degrees)) {
+                readTruncatedInt((*platforms)[0], degrees)) {
                 next.toolTemperature.heatedPlatforms.push_back(degrees);
             } else if (!platforms->isArray()) {
-                BRINDLEX_LOG_ERROR << "Invalid platform temperatures: " << styledJson(*platforms)
+                BRINDLEX_LOG_ERROR << "Invalid platform temperatures: " << styledText(*platforms)
                                    << std::endl;
             }
         }
     } else if (temperature != nullptr) {
-        BRINDLEX_LOG_ERROR << "Invalid temperature: " << styledJson(*temperature) << std::endl;
+        BRINDLEX_LOG_ERROR << "Invalid temperature: " << styledText(*temperature) << std::endl;
     }
 
     next.toolheadTargetTemperature.clear();
@@ -233,12 +230,12 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
     if (targets != nullptr && targets->isArray()) {
         for (const Json::Value& target : *targets) {
             int degrees = 0;
-            if (detail::readInt(target, degrees)) {
+            if (readInt(target, degrees)) {
                 next.toolheadTargetTemperature.push_back(degrees);
             }
         }
     } else if (targets != nullptr && !targets->isNull()) {
-        BRINDLEX_LOG_ERROR << "Invalid toolhead_target_temperature: " << styledJson(*targets)
+        BRINDLEX_LOG_ERROR << "Invalid toolhead_target_temperature: " << styledText(*targets)
                            << std::endl;
     }
 
@@ -264,16 +261,16 @@ Printer::State stateFromString(const std::string& text) {
 Printer::BuildVolume parseBounds(const Json::Value& printerJson) {
     const Json::Value* volume = findMember(printerJson, "build_volume");
     if (volume == nullptr) {
-        BRINDLEX_LOG_ERROR << "Missing build_volume" << styledJson(printerJson) << std::endl;
+        BRINDLEX_LOG_ERROR << "Missing build_volume" << styledText(printerJson) << std::endl;
         return {};
     }
     float size[3] = {0, 0, 0};
     bool ok = volume->isArray() && volume->size() == 3;
     for (Json::ArrayIndex i = 0; ok && i < 3; ++i) {
-        ok = detail::readFloat((*volume)[i], size[i]);
+        ok = readFloat((*volume)[i], size[i]);
     }
     if (!ok) {
-        BRINDLEX_LOG_ERROR << "Invalid build_volume: " << styledJson(printerJson) << std::endl;
+        BRINDLEX_LOG_ERROR << "Invalid build_volume: " << styledText(printerJson) << std::endl;
         return {};
     }
     Printer::BuildVolume bounds;
@@ -292,8 +289,8 @@ FirmwareVersion parseFirmwareVersion(const Json::Value& printerJson) {
         return FirmwareVersion();
     }
     int number = 0;
-    if (!detail::readInt(*value, number)) {
-        BRINDLEX_LOG_ERROR << "Firmware version has unexpected type: " << styledJson(*value)
+    if (!readInt(*value, number)) {
+        BRINDLEX_LOG_ERROR << "Firmware version has unexpected type: " << styledText(*value)
                            << std::endl;
         return FirmwareVersion();
     }

@@ -15,6 +15,9 @@ namespace brindlex {
 class PrinterPrivate {
 public:
     enum UpdateType { BECAME_CONNECTED = 0, BECAME_DISCONNECTED = 1, OTHER_CHANGE = 2 };
+    // What an update starts from: the record's data, or the data of a new
+    // record (for a record taken up again by a new connection).
+    enum Start { FROM_CURRENT, FROM_NEW };
 
     // Everything but the key; swapped in whole under the lock by an update.
     struct Data {
@@ -43,7 +46,7 @@ public:
     // Fills the record from the printer's JSON object and tells how its
     // connection changed. Problems are logged; the record keeps the values
     // it cannot read.
-    UpdateType updateFromJson(const Json::Value& json);
+    UpdateType updateFromJson(const Json::Value& json, Start start = FROM_CURRENT);
 
     // A copy of the data taken under the lock.
     Data data() const;

@@ -67,6 +67,8 @@ void Log::setGlobalLog(Log* log, Flush flush) {
     globalLogSlot().store(log);
 }
 
+Log* Log::globalLog() { return globalLogSlot().load(); }
+
 void Log::setGlobalLogThreshold(Severity threshold) { thresholdSlot().store(threshold); }
 
 Log::Severity Log::globalLogThreshold() { return static_cast<Severity>(thresholdSlot().load()); }

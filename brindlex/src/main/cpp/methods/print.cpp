@@ -1,7 +1,7 @@
 #include "brindlex/methods/print.h"
 
-#include "brindlex/method_params.h"
-#include "methods/method_json.h"
+#include "brindlex/methods/table_method.h"
+#include "methods/slicer_name.h"
 
 namespace brindlex {
 namespace methods {
@@ -11,7 +11,9 @@ print::print() : AsynchronousMethod("print") {}
 Json::Value print::params(const MachineName& machine, const std::string& inputFile,
                           const SlicerConfiguration& configuration,
                           const std::vector<std::string>& materials, bool hasStartEnd) {
-    return detail::jobParams(machine, inputFile, configuration, materials, hasStartEnd);
+    return tableParams<methodIndex("print")>(machine, inputFile, materials,
+                                             slicerName(configuration), configuration.toJson(),
+                                             hasStartEnd, kNoGcodeProcessors);
 }
 
 void print::invoke(JsonRpc& jsonRpc, const MachineName& machine, const std::string& inputFile,

@@ -1,7 +1,7 @@
 #include "brindlex/methods/print_to_file.h"
 
-#include "brindlex/method_params.h"
-#include "methods/method_json.h"
+#include "brindlex/methods/table_method.h"
+#include "methods/slicer_name.h"
 
 namespace brindlex {
 namespace methods {
@@ -13,10 +13,9 @@ Json::Value print_to_file::params(const MachineName& machine, const std::string&
                                   const SlicerConfiguration& configuration,
                                   const std::vector<std::string>& materials, bool hasStartEnd,
                                   const std::string& fileType) {
-    Json::Value json = detail::jobParams(machine, inputFile, configuration, materials, hasStartEnd);
-    json[params::kOutputFile] = outputFile;
-    json[params::kFileType] = fileType;
-    return json;
+    return tableParams<methodIndex("print_to_file")>(
+        machine, inputFile, outputFile, materials, slicerName(configuration),
+        configuration.toJson(), hasStartEnd, kNoGcodeProcessors, fileType);
 }
 
 void print_to_file::invoke(JsonRpc& jsonRpc, const MachineName& machine,

@@ -1,7 +1,7 @@
 #include "brindlex/methods/slice.h"
 
-#include "brindlex/method_params.h"
-#include "methods/method_json.h"
+#include "brindlex/methods/table_method.h"
+#include "methods/slicer_name.h"
 
 namespace brindlex {
 namespace methods {
@@ -11,9 +11,9 @@ slice::slice() : AsynchronousMethod("slice") {}
 Json::Value slice::params(const MachineName& machine, const std::string& inputFile,
                           const std::string& outputFile, const SlicerConfiguration& configuration,
                           const std::vector<std::string>& materials, bool hasStartEnd) {
-    Json::Value json = detail::jobParams(machine, inputFile, configuration, materials, hasStartEnd);
-    json[params::kOutputFile] = outputFile;
-    return json;
+    return tableParams<methodIndex("slice")>(machine, inputFile, outputFile, materials,
+                                             slicerName(configuration), configuration.toJson(),
+                                             hasStartEnd, kNoGcodeProcessors);
 }
 
 void slice::invoke(JsonRpc& jsonRpc, const MachineName& machine, const std::string& inputFile,

@@ -1,5 +1,6 @@
 #include "notifications/port_detached_method.h"
 
+#include <brindlex/json_extract.h>
 #include <brindlex/log.h>
 
 #include "brindlex_private.h"
@@ -9,9 +10,7 @@ namespace brindlex {
 PortDetachedMethod::PortDetachedMethod(BrindlexPrivate* client) : client_(client) {}
 
 void PortDetachedMethod::invoke(const Json::Value& params) {
-    static const char kPortName[] = "port_name";
-    const Json::Value* name =
-        params.isObject() ? params.find(kPortName, kPortName + sizeof kPortName - 1) : nullptr;
+    const Json::Value* name = findMember(params, "port_name");
     if (name != nullptr && name->isString()) {
         client_->portDetached(name->asString());
         return;
