@@ -27,6 +27,8 @@ struct Options {
     int dropReceived = 0;
     int dropSent = 0;
     bool refuseConnections = false;
+    std::size_t requestLogLimit = 0;
+    std::size_t sendQueueLimit = 0;
 };
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -106,6 +108,16 @@ Options parse(int argc, char** argv) {
             options.dropSent = count(arg, next());
         } else if (arg == "--refuse-connections") {
             options.refuseConnections = true;
+        } else if (arg == "--request-log-size") {
+            options.requestLogLimit = static_cast<std::size_t>(count(arg, next()));
+            if (options.requestLogLimit < 1) {
+                usageError("--request-log-size needs at least 1");
+            }
+        } else if (arg == "--send-queue-limit") {
+            options.sendQueueLimit = static_cast<std::size_t>(count(arg, next()));
+            if (options.sendQueueLimit < 1) {
+                usageError("--send-queue-limit needs at least 1");
+            }
         } else {
             usageError("unknown option " + arg);
         }
@@ -152,6 +164,12 @@ int main(int argc, char** argv) {
         standin::Server server(std::move(scenario));
         server.setWriteMode(options.writeMode);
         server.dropAfter(options.dropReceived, options.dropSent);
+        if (options.requestLogLimit > 0) {
+            server.setRequestLogLimit(options.requestLogLimit);
+        }
+        if (options.sendQueueLimit > 0) {
+            server.setSendQueueLimit(options.sendQueueLimit);
+        }
         server.start(address);
         if (options.refuseConnections) {
             server.setRefuseConnections(true);

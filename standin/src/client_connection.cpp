@@ -1,9 +1,11 @@
 #include "client_connection.h"
 
-#include <chrono>
-#include <random>
-#include <vector>
+#include "log.h"
+#include "poll_thread.h"
 
+#include <algorithm>
+
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,32 +13,56 @@
 
 namespace standin {
 
-ClientConnection::ClientConnection(int fd, int number, Hooks& hooks)
-    : fd_(fd), number_(number), hooks_(hooks) {}
+namespace {
+
+// Split writes: the pause after each piece, so the peer reads pieces on
+// their own.
+constexpr std::chrono::microseconds kPiecePause(300);
+constexpr std::size_t kLargestPiece = 16;
+
+}  // namespace
+
+ClientConnection::ClientConnection(int fd, int number, Hooks& hooks, std::size_t sendQueueLimit)
+    : fd_(fd),
+      number_(number),
+      hooks_(hooks),
+      sendQueueLimit_(sendQueueLimit),
+      random_(mode_.seed),
+      seededWith_(mode_.seed) {}
 
 ClientConnection::~ClientConnection() {
-    close();
-    join();
-    ::close(fd_);
-}
-
-void ClientConnection::start() {
-    writer_ = std::thread([this] { writeLoop(); });
-    reader_ = std::thread([this] { readLoop(); });
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
 
 void ClientConnection::send(std::string document) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (closed_) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) {
+            return;
+        }
+        queuedBytes_ += document.size() + 1;
+        if (queuedBytes_ > sendQueueLimit_) {
+            closed_ = true;
+            queue_.clear();
+            logLine("connection " + std::to_string(number_) + " dropped: more than " +
+                    std::to_string(sendQueueLimit_) +
+                    " bytes were waiting to be sent to it (the client does not read)");
+        } else {
+            queue_.push_back(std::move(document));
+        }
     }
-    queue_.push_back(std::move(document));
-    wake_.notify_all();
+    wakeThread();
 }
 
 void ClientConnection::setWriteMode(const WriteMode& mode) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    mode_ = mode;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mode_ = mode;
+        mergeDeadline_.reset();
+    }
+    wakeThread();
 }
 
 void ClientConnection::setDropAfter(int received, int sent) {
@@ -61,141 +87,169 @@ void ClientConnection::close() {
         }
         closed_ = true;
         queue_.clear();
-        wake_.notify_all();
     }
-    ::shutdown(fd_, SHUT_RDWR);
+    wakeThread();
 }
 
-void ClientConnection::join() {
-    if (!reader_.joinable()) {
-        return;
-    }
-    if (reader_.get_id() == std::this_thread::get_id()) {
-        // The reader thread let go of the last reference to its connection.
-        reader_.detach();
-    } else {
-        reader_.join();
+void ClientConnection::wakeThread() {
+    if (thread_ && !thread_->isCurrent()) {
+        thread_->wake();
     }
 }
 
-void ClientConnection::readLoop() {
-    const auto self = shared_from_this();
-    DocumentFramer framer;
-    std::vector<std::string> documents;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        documents.clear();
-        framer.feed(buffer, static_cast<std::size_t>(n), documents);
-        for (const auto& document : documents) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (closed_) {
-                    break;
-                }
-            }
-            hooks_.documentReceived(self, document);
-        }
-    }
+int ClientConnection::turn(Clock::time_point now, Clock::time_point& due) {
+    bool done;
+    int events = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        inputEnded_ = true;
-        wake_.notify_all();
+        if (!closed_ && !wantWrite_) {
+            writePending(now, due);
+        }
+        done = closed_ || (inputEnded_ && out_.empty() && queue_.empty());
+        if (!inputEnded_) {
+            events |= POLLIN;
+        }
+        if (wantWrite_) {
+            events |= POLLOUT;
+        }
     }
-    writer_.join();
-    ::shutdown(fd_, SHUT_RDWR);
-    hooks_.connectionEnded(self);
-    ended_ = true;
+    if (done) {
+        finish();
+        return -1;
+    }
+    return events;
 }
 
-bool ClientConnection::writeAll(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+bool ClientConnection::takeNext(Clock::time_point now, Clock::time_point& due) {
+    if (queue_.empty()) {
+        return false;
+    }
+    if (mode_.kind != WriteMode::Kind::Merge) {
+        out_ = std::move(queue_.front());
+        out_.push_back('\n');
+        queue_.pop_front();
+        outDocuments_ = 1;
+        return true;
+    }
+    // A group goes out once it is full or its window has passed.
+    if (!mergeDeadline_) {
+        mergeDeadline_ = now + std::chrono::milliseconds(mode_.windowMs);
+    }
+    if (static_cast<int>(queue_.size()) < mode_.count && now < *mergeDeadline_) {
+        due = std::min(due, *mergeDeadline_);
+        return false;
+    }
+    mergeDeadline_.reset();
+    out_.clear();
+    outDocuments_ = 0;
+    while (!queue_.empty() && outDocuments_ < mode_.count) {
+        out_ += queue_.front();
+        out_.push_back('\n');
+        queue_.pop_front();
+        ++outDocuments_;
     }
     return true;
 }
 
-void ClientConnection::writeLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    std::mt19937 random(mode_.seed);
-    std::uint32_t seededWith = mode_.seed;
+bool ClientConnection::writePending(Clock::time_point now, Clock::time_point& due) {
     for (;;) {
-        wake_.wait(lock, [this] { return closed_ || inputEnded_ || !queue_.empty(); });
-        if (closed_ || queue_.empty()) {
-            break;
+        if (out_.empty() && !takeNext(now, due)) {
+            return true;
         }
-        const WriteMode mode = mode_;
-        std::string text = std::move(queue_.front()) + "\n";
-        queue_.pop_front();
-        int documents = 1;
-        if (mode.kind == WriteMode::Kind::Merge) {
-            const auto deadline =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(mode.windowMs);
-            while (documents < mode.count && !closed_) {
-                if (queue_.empty() && !wake_.wait_until(lock, deadline, [this] {
-                        return closed_ || !queue_.empty();
-                    })) {
-                    break;
-                }
-                if (closed_ || queue_.empty()) {
-                    break;
-                }
-                text += std::move(queue_.front()) + "\n";
-                queue_.pop_front();
-                ++documents;
+        const bool split = mode_.kind == WriteMode::Kind::Split;
+        std::size_t size = out_.size() - outAt_;
+        if (split) {
+            if (now < nextPieceAt_) {
+                due = std::min(due, nextPieceAt_);
+                return true;
             }
+            if (seededWith_ != mode_.seed) {
+                random_.seed(mode_.seed);
+                seededWith_ = mode_.seed;
+            }
+            size = std::uniform_int_distribution<std::size_t>(
+                1, std::min(size, kLargestPiece))(random_);
+        }
+        const ssize_t n = ::send(fd_, out_.data() + outAt_, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wantWrite_ = true;
+            return true;
+        }
+        if (n <= 0) {
+            closed_ = true;
+            queue_.clear();
+            return false;
+        }
+        outAt_ += static_cast<std::size_t>(n);
+        queuedBytes_ -= static_cast<std::size_t>(n);
+        if (split) {
+            nextPieceAt_ = now + kPiecePause;
+        }
+        if (outAt_ < out_.size()) {
+            if (!split) {
+                wantWrite_ = true;
+                return true;
+            }
+            continue;
+        }
+        out_.clear();
+        outAt_ = 0;
+        if (dropSent_ > 0) {
+            dropSent_ -= outDocuments_;
+            if (dropSent_ <= 0) {
+                closed_ = true;
+                queue_.clear();
+                return false;
+            }
+        }
+    }
+}
+
+void ClientConnection::readAvailable(const std::shared_ptr<ClientConnection>& self) {
+    char buffer[16384];
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        return;
+    }
+    if (n <= 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inputEnded_ = true;
+        return;
+    }
+    std::vector<std::string> documents;
+    framer_.feed(buffer, static_cast<std::size_t>(n), documents);
+    for (const auto& document : documents) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
             if (closed_) {
                 break;
             }
         }
-        lock.unlock();
-        bool ok = true;
-        if (mode.kind == WriteMode::Kind::Split) {
-            if (seededWith != mode.seed) {
-                random.seed(mode.seed);
-                seededWith = mode.seed;
-            }
-            std::size_t at = 0;
-            while (ok && at < text.size()) {
-                const std::size_t left = text.size() - at;
-                const std::size_t piece = std::uniform_int_distribution<std::size_t>(
-                    1, std::min<std::size_t>(left, 16))(random);
-                ok = writeAll(text.data() + at, piece);
-                at += piece;
-                // Give the peer a chance to read each piece on its own.
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-            }
-        } else {
-            ok = writeAll(text.data(), text.size());
-        }
-        lock.lock();
-        bool drop = false;
-        if (ok && dropSent_ > 0) {
-            dropSent_ -= documents;
-            drop = dropSent_ <= 0;
-        }
-        if (!ok || drop) {
-            closed_ = true;
-            queue_.clear();
-            break;
-        }
+        hooks_.documentReceived(self, document);
     }
-    lock.unlock();
-    ::shutdown(fd_, SHUT_RDWR);
+}
+
+void ClientConnection::writable() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wantWrite_ = false;
+}
+
+void ClientConnection::finish() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (fd_ < 0) {
+            return;
+        }
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        fd_ = -1;
+        closed_ = true;
+        queue_.clear();
+    }
+    ended_ = true;
 }
 
 }  // namespace standin

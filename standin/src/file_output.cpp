@@ -38,12 +38,6 @@ void writeFileAtomically(const std::string& path, const std::string& content) {
     }
 }
 
-std::string sampleGcode(const std::string& source) {
-    return "; sliced by brindlex-standin from " + source +
-           "\nM73 P0\nG21\nG90\nG28\nG1 Z0.3 F1200\nG1 X10 Y10 E1 F1800\nG1 X20 Y10 E2\n"
-           "G1 X20 Y20 E3\nG1 X10 Y20 E4\nM73 P100\n";
-}
-
 std::string sampleToolpath(const std::string& kind) {
     // Bytes with a recognisable head; the simulated machines read nothing of it.
     std::string data = "STANDIN-" + kind + "\n";

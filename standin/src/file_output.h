@@ -9,7 +9,6 @@ namespace standin {
 void writeFileAtomically(const std::string& path, const std::string& content);
 
 // The small files the simulated machines produce.
-std::string sampleGcode(const std::string& source);
 std::string sampleToolpath(const std::string& kind);
 std::string sampleStl();
 std::string samplePointCloud();

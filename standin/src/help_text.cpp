@@ -1,6 +1,10 @@
 #include <standin/scenario.h>
 
 #include "method_catalogue.h"
+#include "slicer_run.h"
+#include "test_controls.h"
+
+#include <algorithm>
 
 namespace standin {
 
@@ -8,9 +12,23 @@ std::string helpText() {
     std::string text = R"(Usage: brindlex-standin [options]
 
 Stand-in of the background service for running and testing the suite on one
-machine. Serves JSON-RPC 2.0 (one compact JSON document per line each way) on
-the loopback interface only, simulates machines, ports and jobs, and obeys
-test controls.
+machine. Serves JSON-RPC 2.0 on the loopback interface only, simulates
+machines, ports and jobs, and obeys test controls.
+
+The wire is a plain byte stream each way, with no framing at all: requests,
+notifications and batches are JSON documents sent back to back, and nothing
+is needed between them (white space between documents is skipped). An object
+or an array ends at its matching bracket, however the bytes are cut into
+writes; anything else at the top level runs to the next line feed and is
+answered as a parse error (or an invalid request). The stand-in writes each
+reply and notification as compact JSON followed by a line feed, but a client
+must count neither on that nor on the write boundaries (see --split-writes
+and --merge-writes). One exchange, --> the bytes a client sends (here in one
+write), <-- the documents that come back:
+
+  --> {"jsonrpc":"2.0","method":"hello","id":1}{"jsonrpc":"2.0","method":"getjobs","id":2}
+  <-- {"id":1,"jsonrpc":"2.0","result":{"service":"brindlex-standin","version":"1.0"}}
+  <-- {"id":2,"jsonrpc":"2.0","result":[]}
 
 Options:
   --socket ADDRESS        where to listen: tcp:HOST:PORT (HOST localhost or
@@ -30,10 +48,20 @@ Options:
   --drop-after-sent=N     close each connection after writing N documents
   --refuse-connections    start with nothing listening (see the control
                           method standin.refuse_connections)
+  --request-log-size=N    keep the latest N requests for standin.requests
+                          (default 10000); older ones give way
+  --send-queue-limit=BYTES
+                          drop a connection, with a line on standard error,
+                          once more than BYTES wait to be sent to it (a
+                          client that does not read); default 67108864
+                          (64 MiB)
   -h, --help              show this text
 
 Once listening it prints one line "listening on ADDRESS" (with the real port)
-to standard output. It runs until interrupted (SIGINT or SIGTERM).
+to standard output. It runs until interrupted (SIGINT or SIGTERM). A few
+threads serve every connection; a new connection it has no resources for
+(no file descriptor left) is closed at once, with a line on standard error,
+and the others are served on.
 
 Service methods (params: a JSON object carrying every key listed; a key
 missing is an InvalidParamsError naming it):
@@ -46,8 +74,10 @@ missing is an InvalidParamsError naming it):
   Tool temperatures move toward "toolhead_target_temperature" (target 0:
   the ambient temperature), sending "machine_temperature_changed".
   Files are written atomically; output paths must be absolute, in an
-  existing folder.
-
+  existing folder. print, slice and print_to_file check the type of every
+  param; a job whose input file cannot be read fails at its first step,
+  its "failure" saying why.
+@SLICER@
 Error replies:
   {"jsonrpc": "2.0", "id": ID, "error": {"code": C, "message": M,
    "data": {"name": N, "exception": {"name": N, "message": M}}}}
@@ -71,7 +101,8 @@ Scenario file (every member optional; left out = default):
       "temperature_step_ms": 1000, time between two temperature moves
       "temperature_step": 5,       degrees per move
       "ambient_temperature": 25,
-      "first_job_id": 1
+      "first_job_id": 1,
+      "slicer": "auto"             or "builtin": what slice writes (below)
     },
     "printers": [ printer, ... ],  default: one attached two-extruder machine
                                    "Bench Corvela 2X" on port COM3 and the
@@ -112,24 +143,7 @@ Answers (replace the simulated behaviour of one method):
   "times": N (only for the next N calls; default every call)
 
 Control methods (JSON-RPC requests on the same socket; not logged):
-  standin.notify             {"method": M, "params": P}  send a notification
-                             to every connection now
-  standin.answer             {"method": M, answer members...}
-  standin.refuse             {"method": M, "name": N, "message": T, "code": C}
-  standin.clear_answers      {}
-  standin.write_mode         {"mode": "whole"|"split"|"merge", "seed": S,
-                              "count": N, "window_ms": W}
-  standin.drop_after         {"received": N, "sent": N}  counts from now, for
-                             every connection (0 = off)
-  standin.refuse_connections {"refuse": true|false}  stop or resume listening
-  standin.requests           {}  -> every request received so far:
-                             [{"sequence", "connection", "method", "params",
-                               "id"}, ...]
-  standin.clear_requests     {}
-  standin.attach_port        port object  (sends "port_attached")
-  standin.detach_port        {"port_name": NAME}  (sends "port_detached"; a
-                             machine on it is removed, its job fails)
-)";
+@CONTROLS@)";
     std::string methods;
     for (const auto& entry : methodCatalogue()) {
         methods += "  " + entry.method + "\n      params: ";
@@ -142,6 +156,27 @@ Control methods (JSON-RPC requests on the same socket; not logged):
         methods += "\n      result: " + entry.result + "\n";
     }
     text.replace(text.find("@METHODS@\n"), 10, methods);
+    text.replace(text.find("@SLICER@\n"), 9, sliceDescription());
+
+    // Each control on one line after its name, the description going on
+    // under the first line's text.
+    constexpr std::size_t kColumn = 29;
+    std::string controls;
+    for (const auto& entry : controlCatalogue()) {
+        std::string line = "  " + std::string(kControlPrefix) + entry.name;
+        line.resize(std::max(kColumn, line.size() + 1), ' ');
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t end = entry.help.find('\n', at);
+            controls += line + entry.help.substr(at, end - at) + "\n";
+            if (end == std::string::npos) {
+                break;
+            }
+            line.assign(kColumn, ' ');
+            at = end + 1;
+        }
+    }
+    text.replace(text.find("@CONTROLS@"), 10, controls);
     return text;
 }
 

@@ -1,81 +1,142 @@
 #include "method_catalogue.h"
 
+#include "method_handlers.h"
+
 #include <brindlex/method_params.h>
 
 #include <algorithm>
-#include <map>
+#include <stdexcept>
 
 namespace standin {
 
 namespace {
 
-// What each method answers.
-const std::map<std::string, std::string>& results() {
-    static const std::map<std::string, std::string> all = {
-        {"hello", "{\"service\", \"version\"}"},
-        {"getports", "array of port objects"},
-        {"getprinters", "array of printer objects"},
-        {"getjobs", "array of job objects"},
-        {"connect", "the printer object now attached"},
-        {"print", "{\"id\"}: a PRINT_JOB"},
-        {"canceljob", "null"},
-        {"home", "null"},
-        {"quor_calibration", "null"},
-        {"jog", "{\"id\"}: a JOG_JOB"},
-        {"set_toolhead_temperature", "null; \"printerchanged\" with the new target"},
-        {"disconnect", "null; \"printerremoved\""},
-        {"read_eeprom", "{\"eeprom_map\": {...}}"},
-        {"write_eeprom", "null (params eeprom_map: the inner map object)"},
-        {"reset_eeprom_completely", "null"},
-        {"getuploadablemachines", "array of the machines' \"machineNames\""},
-        {"getmachineversions", "array of [version text, description], ascending"},
-        {"downloadfirmware", "path of the firmware file written"},
-        {"uploadfirmware", "null"},
-        {"print_to_file", "{\"id\"}: a PRINT_TO_FILE_JOB; the file is written when it ends"},
-        {"slice", "{\"id\"}: a SLICE_JOB; the gcode is written when it ends"},
-        {"tessaloom_config_version_check", "0 needs upgrade, 1 current, 2 too new"},
-        {"upgrade_tessaloom_config", "the upgraded settings document"},
-        {"scan", "{\"id\"}: a SCAN_JOB whose progress carries points"},
-        {"create_calibrate_camera_job", "{\"id\"}: a CAMERA_CALIBRATION_JOB"},
-        {"create_calibrate_turntable_job", "{\"id\"}: a TURNTABLE_CALIBRATION_JOB"},
-        {"point_cloud_create", "a new point-cloud id"},
-        {"mesh_create", "a new mesh id"},
-        {"connect_to_port", "the printer object ({\"name\"})"},
-        {"velmarine_camera_device_path", "a device path"},
-        {"velmarine_load_name", "the scanner's name"},
-        {"get_velmarine_version", "[major, minor, patch]"},
-        {"captureimage", "null; a PNG is written"},
-        {"capture_image_auto_exposure", "null; a PNG is written"},
-        {"savecalibration", "null; a file is written"},
-        {"point_cloud_save", "null; an .xyz text is written"},
-        {"mesh_save", "null; a binary STL is written"},
-    };
-    return all;
+struct Row {
+    const char* method;
+    MethodHandler handler;
+    // What the method answers, for the help text.
+    const char* result;
+};
+
+// Every method the stand-in answers. A method's params keys come from the
+// table shared with the client; the client's core calls, which that table
+// leaves out, list theirs in coreKeys below.
+const Row kRows[] = {
+    // Handshake and records.
+    {"hello", methods::hello, "{\"service\", \"version\"}"},
+    {"getports", methods::getports, "array of port objects"},
+    {"getprinters", methods::getprinters, "array of printer objects"},
+    {"connect", methods::connect, "the printer object now attached"},
+
+    // Jobs.
+    {"getjobs", methods::getjobs, "array of job objects"},
+    {"canceljob", methods::canceljob, "null"},
+
+    // Printing, exports and slicer settings.
+    {"print", methods::print, "{\"id\"}: a PRINT_JOB"},
+    {"print_to_file", methods::printToFile,
+     "{\"id\"}: a PRINT_TO_FILE_JOB; the file is written when it ends"},
+    {"slice", methods::slice, "{\"id\"}: a SLICE_JOB; the gcode is written when it ends"},
+    {"tessaloom_config_version_check", methods::slicerConfigVersionCheck,
+     "0 needs upgrade, 1 current, 2 too new"},
+    {"upgrade_tessaloom_config", methods::upgradeSlicerConfig, "the upgraded settings document"},
+
+    // Motion, heating and the machine's connection.
+    {"home", methods::home, "null"},
+    {"quor_calibration", methods::quorCalibration, "null"},
+    {"jog", methods::jog, "{\"id\"}: a JOG_JOB"},
+    {"set_toolhead_temperature", methods::setToolheadTemperature,
+     "null; \"printerchanged\" with the new target"},
+    {"disconnect", methods::disconnect,
+     "null; \"printerremoved\" (port_name: the port or its attached machine)"},
+
+    // Onboard preferences.
+    {"read_eeprom", methods::readEeprom, "{\"eeprom_map\": {...}}"},
+    {"write_eeprom", methods::writeEeprom, "null (params eeprom_map: the inner map object)"},
+    {"reset_eeprom_completely", methods::resetEepromCompletely, "null"},
+
+    // Firmware.
+    {"getuploadablemachines", methods::getuploadablemachines,
+     "array of the machines' \"machineNames\""},
+    {"getmachineversions", methods::getmachineversions,
+     "array of [version text, description], ascending"},
+    {"downloadfirmware", methods::downloadfirmware, "path of the firmware file written"},
+    {"uploadfirmware", methods::uploadfirmware, "null"},
+
+    // The scanner.
+    {"calibratecamera", methods::scannerCommand, "null"},
+    {"calibratelaser", methods::scannerCommand, "null"},
+    {"calibrateturntable", methods::scannerCommand, "null"},
+    {"loadcalibration", methods::scannerCommand, "null"},
+    {"read_user_calibration_from_eeprom", methods::scannerCommand, "null"},
+    {"write_user_calibration_to_eeprom", methods::scannerCommand, "null"},
+    {"velmarine_invalidate_user_calibration", methods::scannerCommand, "null"},
+    {"velmarine_set_enabled_lasers", methods::scannerCommand, "null"},
+    {"captureimage", methods::captureImage, "null; a PNG is written"},
+    {"capture_image_auto_exposure", methods::captureImage, "null; a PNG is written"},
+    {"savecalibration", methods::saveCalibration, "null; a file is written"},
+    {"velmarine_camera_device_path", methods::cameraDevicePath, "a device path"},
+    {"velmarine_load_name", methods::loadScannerName, "the scanner's name"},
+    {"velmarine_save_name", methods::saveScannerName, "null"},
+    {"get_velmarine_version", methods::scannerVersion, "[major, minor, patch]"},
+    {"connect_to_port", methods::connectToPort, "the printer object ({\"name\"})"},
+    {"scan", methods::scan, "{\"id\"}: a SCAN_JOB whose progress carries points"},
+    {"create_calibrate_camera_job", methods::createCalibrateCameraJob,
+     "{\"id\"}: a CAMERA_CALIBRATION_JOB"},
+    {"create_calibrate_turntable_job", methods::createCalibrateTurntableJob,
+     "{\"id\"}: a TURNTABLE_CALIBRATION_JOB"},
+
+    // Point clouds and meshes.
+    {"point_cloud_create", methods::pointCloudCreate, "a new point-cloud id"},
+    {"point_cloud_coarse_alignment", methods::pointCloudCommand, "null"},
+    {"point_cloud_crop", methods::pointCloudCommand, "null"},
+    {"point_cloud_destroy", methods::pointCloudCommand, "null"},
+    {"point_cloud_fine_alignment", methods::pointCloudCommand, "null"},
+    {"point_cloud_process", methods::pointCloudCommand, "null"},
+    {"point_cloud_load_from_id", methods::pointCloudLoadFromId, "null"},
+    {"point_cloud_save", methods::pointCloudSave, "null; an .xyz text is written"},
+    {"mesh_create", methods::meshCreate, "a new mesh id"},
+    {"mesh_load", methods::meshCommand, "null"},
+    {"mesh_place_on_platform", methods::meshCommand, "null"},
+    {"mesh_destroy", methods::meshCommand, "null"},
+    {"mesh_copy", methods::meshCopy, "null"},
+    {"mesh_cut_plane", methods::meshCutPlane, "null"},
+    {"mesh_reconstruct_point_cloud", methods::meshReconstructPointCloud, "null"},
+    {"mesh_save", methods::meshSave, "null; a binary STL is written"},
+};
+
+// The params keys of the client's core calls.
+std::vector<std::string> coreKeys(const std::string& method) {
+    if (method == "connect") {
+        return {"machine_name", "port_name", "driver_name", "profile_name", "persistent"};
+    }
+    if (method == "canceljob") {
+        return {"id"};
+    }
+    return {};
 }
 
 std::vector<MethodEntry> build() {
-    // The client's core calls, then every method of the shared params table.
-    std::vector<MethodEntry> all = {
-        {"hello", {}, ""},
-        {"getports", {}, ""},
-        {"getprinters", {}, ""},
-        {"getjobs", {}, ""},
-        {"connect", {"machine_name", "port_name", "driver_name", "profile_name", "persistent"}, ""},
-        {"canceljob", {"id"}, ""},
-    };
-    for (const brindlex::MethodParams& shared : brindlex::kMethodParams) {
-        MethodEntry entry{shared.method, {}, ""};
-        for (std::size_t i = 0; i < shared.keyCount(); ++i) {
-            entry.keys.emplace_back(shared.keys[i]);
+    std::vector<MethodEntry> all;
+    for (const Row& row : kRows) {
+        MethodEntry entry{row.method, {}, row.result, row.handler};
+        if (const brindlex::MethodParams* shared = brindlex::findMethodParams(row.method)) {
+            for (std::size_t i = 0; i < shared->keyCount(); ++i) {
+                entry.keys.emplace_back(shared->keys[i]);
+            }
+        } else {
+            entry.keys = coreKeys(entry.method);
         }
         all.push_back(std::move(entry));
     }
-    for (auto& entry : all) {
-        const auto it = results().find(entry.method);
-        entry.result = it != results().end() ? it->second : "null";
-    }
     std::sort(all.begin(), all.end(),
               [](const MethodEntry& a, const MethodEntry& b) { return a.method < b.method; });
+    const auto twice = std::adjacent_find(
+        all.begin(), all.end(),
+        [](const MethodEntry& a, const MethodEntry& b) { return a.method == b.method; });
+    if (twice != all.end()) {
+        throw std::logic_error("the method " + twice->method + " is registered twice");
+    }
     return all;
 }
 

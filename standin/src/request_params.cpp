@@ -3,6 +3,7 @@
 #include "file_output.h"
 #include "wire.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace standin::request {
@@ -35,6 +36,36 @@ int integer(const Json::Value& params, const char* key, const std::string& metho
         invalidParams(method, std::string("\"") + key + "\" must be an integer");
     }
     return value.asInt();
+}
+
+bool boolean(const Json::Value& params, const char* key, const std::string& method) {
+    const Json::Value& value = member(params, key, method);
+    if (!value.isBool()) {
+        invalidParams(method, std::string("\"") + key + "\" must be true or false");
+    }
+    return value.asBool();
+}
+
+const Json::Value& object(const Json::Value& params, const char* key, const std::string& method) {
+    const Json::Value& value = member(params, key, method);
+    if (!value.isObject()) {
+        invalidParams(method, std::string("\"") + key + "\" must be an object");
+    }
+    return value;
+}
+
+const Json::Value& texts(const Json::Value& params, const char* key, const std::string& method,
+                         bool orNull) {
+    const Json::Value& value = member(params, key, method);
+    const bool ok =
+        (orNull && value.isNull()) ||
+        (value.isArray() && std::all_of(value.begin(), value.end(),
+                                        [](const Json::Value& v) { return v.isString(); }));
+    if (!ok) {
+        invalidParams(method, std::string("\"") + key + "\" must be an array of strings" +
+                                  (orNull ? " or null" : ""));
+    }
+    return value;
 }
 
 void writeOutput(const std::string& method, const std::string& path, const std::string& content) {

@@ -14,6 +14,11 @@ namespace standin::request {
 const Json::Value& member(const Json::Value& params, const char* key, const std::string& method);
 std::string text(const Json::Value& params, const char* key, const std::string& method);
 int integer(const Json::Value& params, const char* key, const std::string& method);
+bool boolean(const Json::Value& params, const char* key, const std::string& method);
+const Json::Value& object(const Json::Value& params, const char* key, const std::string& method);
+// An array of strings; with orNull, null is taken too.
+const Json::Value& texts(const Json::Value& params, const char* key, const std::string& method,
+                         bool orNull = false);
 
 // Writes a file the service produces; a failure is the service's FileWriteError.
 void writeOutput(const std::string& method, const std::string& path, const std::string& content);

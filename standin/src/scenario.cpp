@@ -57,6 +57,20 @@ Json::Value intArray(std::initializer_list<int> values) {
     return array;
 }
 
+// One of two words.
+std::string readChoice(const Json::Value& settings, const char* key, const std::string& fallback,
+                       const char* first, const char* second) {
+    if (!settings.isMember(key)) {
+        return fallback;
+    }
+    const Json::Value& value = settings[key];
+    if (!value.isString() || (value.asString() != first && value.asString() != second)) {
+        fail(std::string("settings.") + key,
+             std::string("must be \"") + first + "\" or \"" + second + "\"");
+    }
+    return value.asString();
+}
+
 int readSetting(const Json::Value& settings, const char* key, int fallback, int minimum) {
     if (!settings.isMember(key)) {
         return fallback;
@@ -283,8 +297,8 @@ Scenario Scenario::fromJson(const Json::Value& document) {
         }
         for (const auto& key : s.getMemberNames()) {
             static const char* const known[] = {
-                "job_step_ms",      "job_progress_step",   "job_outcome", "temperature_step_ms",
-                "temperature_step", "ambient_temperature", "first_job_id"};
+                "job_step_ms",      "job_progress_step",   "job_outcome",  "temperature_step_ms",
+                "temperature_step", "ambient_temperature", "first_job_id", "slicer"};
             bool found = false;
             for (const char* k : known) {
                 found = found || key == k;
@@ -301,14 +315,8 @@ Scenario Scenario::fromJson(const Json::Value& document) {
         out.ambientTemperature =
             readSetting(s, "ambient_temperature", out.ambientTemperature, -273);
         out.firstJobId = readSetting(s, "first_job_id", out.firstJobId, 0);
-        if (s.isMember("job_outcome")) {
-            const Json::Value& outcome = s["job_outcome"];
-            if (!outcome.isString() ||
-                (outcome.asString() != "ENDED" && outcome.asString() != "FAILED")) {
-                fail("settings.job_outcome", "must be \"ENDED\" or \"FAILED\"");
-            }
-            out.jobOutcome = outcome.asString();
-        }
+        out.jobOutcome = readChoice(s, "job_outcome", out.jobOutcome, "ENDED", "FAILED");
+        out.slicer = readChoice(s, "slicer", out.slicer, "auto", "builtin");
     }
     if (document.isMember("printers")) {
         scenario.printers = Json::Value(Json::arrayValue);

@@ -2,49 +2,23 @@
 
 #include "file_output.h"
 #include "method_catalogue.h"
+#include "request_params.h"
+#include "slicer_run.h"
 #include "wire.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+
+#include <ftw.h>
+#include <sys/stat.h>
 
 namespace standin {
 
 namespace {
 
 constexpr ServiceModel::Clock::time_point kNever = ServiceModel::Clock::time_point::max();
-
-[[noreturn]] void invalidParams(const std::string& what) {
-    throw ServiceFault(kInvalidParams, "InvalidParamsError", what);
-}
-
-const Json::Value& objectParams(const Json::Value& params, const std::string& method) {
-    if (!params.isObject()) {
-        invalidParams(method + ": params must be an object");
-    }
-    return params;
-}
-
-std::string stringParam(const Json::Value& params, const char* key, const std::string& method) {
-    const Json::Value& value = objectParams(params, method)[key];
-    if (!value.isString()) {
-        invalidParams(method + ": \"" + key + "\" must be a string");
-    }
-    return value.asString();
-}
-
-int intParam(const Json::Value& params, const char* key, const std::string& method) {
-    const Json::Value& value = objectParams(params, method)[key];
-    if (!value.isInt()) {
-        invalidParams(method + ": \"" + key + "\" must be an integer");
-    }
-    return value.asInt();
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool isActive(const Json::Value& job) { return job["state"].asString() != "STOPPED"; }
 
@@ -83,55 +57,75 @@ ServiceModel::ServiceModel(const Scenario& scenario)
     }
     armTemperatures(now);
     factoryEeprom_ = scenario.eepromMap;
-    addMethods();
-    addMachineMethods();
-    addScannerMethods();
 }
 
-void ServiceModel::addMethods() {
-    methods_["hello"] = [this](const Json::Value& p, Clock::time_point) { return hello(p); };
-    methods_["getports"] = [this](const Json::Value&, Clock::time_point) { return ports(); };
-    methods_["getprinters"] = [this](const Json::Value&, Clock::time_point) { return printers(); };
-    methods_["getjobs"] = [this](const Json::Value&, Clock::time_point) { return jobs(); };
-    methods_["connect"] = [this](const Json::Value& p, Clock::time_point) { return connect(p); };
-    methods_["print"] = [this](const Json::Value& p, Clock::time_point now) {
-        return print(p, now);
-    };
-    methods_["canceljob"] = [this](const Json::Value& p, Clock::time_point) {
-        return cancelJob(p);
-    };
-}
-
-bool ServiceModel::hasMethod(const std::string& method) const {
-    return methods_.count(method) != 0;
-}
-
-std::vector<std::string> ServiceModel::methodNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, handler] : methods_) {
-        names.push_back(name);
+ServiceModel::~ServiceModel() {
+    if (!firmwareFolder_.empty()) {
+        ::nftw(
+            firmwareFolder_.c_str(),
+            [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); },
+            8, FTW_DEPTH | FTW_PHYS);
     }
-    return names;
 }
 
 bool ServiceModel::call(const std::string& method, const Json::Value& params, Clock::time_point now,
                         Json::Value& result) {
-    const auto it = methods_.find(method);
-    if (it == methods_.end()) {
+    const MethodEntry* entry = findMethod(method);
+    if (!entry) {
         return false;
     }
-    if (const MethodEntry* entry = findMethod(method); entry && !entry->keys.empty()) {
+    if (!entry->keys.empty()) {
         if (!params.isObject()) {
-            invalidParams(method + ": params must be an object");
+            request::invalidParams(method, "params must be an object");
         }
         for (const auto& key : entry->keys) {
             if (!params.isMember(key)) {
-                invalidParams(method + ": \"" + key + "\" is missing");
+                request::invalidParams(method, "\"" + key + "\" is missing");
             }
         }
     }
-    result = it->second(params, now);
+    result = entry->handler(*this, MethodCall{method, params, now});
+    applyPlannedOutcome(method, result, now);
     return true;
+}
+
+void ServiceModel::planJobOutcome(const std::string& method, const std::string& conclusion,
+                                  bool beforeReply, int times) {
+    if (conclusion != "ENDED" && conclusion != "FAILED" && conclusion != "CANCELED") {
+        throw std::invalid_argument("a job concludes ENDED, FAILED or CANCELED, not " + conclusion);
+    }
+    if (times == 0) {
+        plannedOutcomes_.erase(method);
+        return;
+    }
+    plannedOutcomes_[method] = PlannedOutcome{conclusion, beforeReply, times};
+}
+
+void ServiceModel::applyPlannedOutcome(const std::string& method, const Json::Value& result,
+                                       Clock::time_point now) {
+    const auto planned = plannedOutcomes_.find(method);
+    if (planned == plannedOutcomes_.end() || !result.isObject() || !result["id"].isInt()) {
+        return;
+    }
+    const auto job = jobs_.find(result["id"].asInt());
+    if (job == jobs_.end()) {
+        return;
+    }
+    const PlannedOutcome outcome = planned->second;
+    if (outcome.times > 0 && --planned->second.times == 0) {
+        plannedOutcomes_.erase(planned);
+    }
+    job->second.plan.conclusion = outcome.conclusion;
+    if (outcome.beforeReply) {
+        endJob(job->second, now, true);
+        notifyBeforeReply_ = true;
+    }
+}
+
+bool ServiceModel::takeNotifyBeforeReply() {
+    const bool before = notifyBeforeReply_;
+    notifyBeforeReply_ = false;
+    return before;
 }
 
 void ServiceModel::emit(const std::string& method, const Json::Value& params) {
@@ -156,16 +150,36 @@ Json::Value ServiceModel::jobs() const {
 
 Json::Value ServiceModel::ports() const { return ports_; }
 
-Json::Value ServiceModel::hello(const Json::Value&) {
-    Json::Value reply(Json::objectValue);
-    reply["service"] = "brindlex-standin";
-    reply["version"] = "1.0";
-    return reply;
+bool ServiceModel::hasPort(const std::string& portName) const {
+    return std::any_of(ports_.begin(), ports_.end(), [&](const Json::Value& port) {
+        return port["name"].asString() == portName;
+    });
 }
 
 Json::Value* ServiceModel::attachedPrinter(const std::string& name) {
     for (auto& printer : printers_) {
         if (isAttached(printer) && printer["name"].asString() == name) {
+            return &printer;
+        }
+    }
+    return nullptr;
+}
+
+Json::Value* ServiceModel::requireAttached(const std::string& name) {
+    Json::Value* printer = attachedPrinter(name);
+    if (!printer) {
+        throw ServiceFault(kServiceError, "UnknownMachineError",
+                           "no attached machine named " + name);
+    }
+    return printer;
+}
+
+Json::Value* ServiceModel::knownPrinter(const std::string& name) {
+    if (Json::Value* printer = attachedPrinter(name)) {
+        return printer;
+    }
+    for (auto& printer : printers_) {
+        if (!printer["canPrint"].asBool() && printer["profile_name"].asString() == name) {
             return &printer;
         }
     }
@@ -203,12 +217,8 @@ void ServiceModel::setPrinterState(Json::Value& printer, const std::string& stat
     emit("machine_state_changed", printer);
 }
 
-Json::Value ServiceModel::connect(const Json::Value& params) {
-    const std::string portName = stringParam(params, "port_name", "connect");
-    const bool known = std::any_of(ports_.begin(), ports_.end(), [&](const Json::Value& port) {
-        return port["name"].asString() == portName;
-    });
-    if (!known) {
+Json::Value ServiceModel::connectPort(const std::string& portName) {
+    if (!hasPort(portName)) {
         throw ServiceFault(kServiceError, "UnknownPortError", "no port named " + portName);
     }
     if (Json::Value* printer = printerOnPort(portName)) {
@@ -239,6 +249,18 @@ Json::Value ServiceModel::connect(const Json::Value& params) {
     }
     emit("printeradded", record);
     return record;
+}
+
+void ServiceModel::disconnectPrinter(Json::Value& printer) {
+    const std::string machine = printer["name"].asString();
+    printer["state"] = "DISCONNECTED";
+    emit("printerremoved", printer);
+    for (auto& [id, job] : jobs_) {
+        if (isActive(job.record) && job.record["machine_name"].isString() &&
+            job.record["machine_name"].asString() == machine) {
+            concludeJob(job, "FAILED", "the machine was disconnected");
+        }
+    }
 }
 
 int ServiceModel::startJob(const std::string& type, const std::string& name, Json::Value* printer,
@@ -275,25 +297,7 @@ int ServiceModel::startJob(const std::string& type, const std::string& name, Jso
     return id;
 }
 
-Json::Value ServiceModel::print(const Json::Value& params, Clock::time_point now) {
-    const std::string machine = stringParam(params, "machine_name", "print");
-    const std::string input = stringParam(params, "input_file", "print");
-    Json::Value* printer = attachedPrinter(machine);
-    if (!printer) {
-        throw ServiceFault(kServiceError, "UnknownMachineError",
-                           "no attached machine named " + machine);
-    }
-    if (printerHasActiveJob(machine)) {
-        throw ServiceFault(kServiceError, "PrintQueuedException",
-                           "the machine " + machine + " is busy with another job");
-    }
-    Json::Value result(Json::objectValue);
-    result["id"] = startJob("PRINT_JOB", baseName(input), printer, now);
-    return result;
-}
-
-Json::Value ServiceModel::cancelJob(const Json::Value& params) {
-    const int id = intParam(params, "id", "canceljob");
+void ServiceModel::cancelJob(int id) {
     const auto it = jobs_.find(id);
     if (it == jobs_.end()) {
         throw ServiceFault(kServiceError, "UnknownJobError",
@@ -304,18 +308,63 @@ Json::Value ServiceModel::cancelJob(const Json::Value& params) {
                            "the job " + std::to_string(id) + " has already ended");
     }
     concludeJob(it->second, "CANCELED", "");
-    return Json::Value();
+}
+
+Json::Value& ServiceModel::eeprom(const std::string& machineName) {
+    auto it = eeproms_.find(machineName);
+    if (it == eeproms_.end()) {
+        it = eeproms_.emplace(machineName, factoryEeprom_).first;
+    }
+    return it->second;
+}
+
+std::vector<std::string> ServiceModel::uploadableMachines() const {
+    std::vector<std::string> names;
+    for (const auto& printer : printers_) {
+        for (const auto& name : printer["machineNames"]) {
+            if (name.isString()) {
+                names.push_back(name.asString());
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::string ServiceModel::firmwareFolder() {
+    if (firmwareFolder_.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brindlex-standin-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            throw ServiceFault(kServiceError, "FileWriteError",
+                               "cannot create a folder for downloads");
+        }
+        firmwareFolder_ = pattern;
+    }
+    return firmwareFolder_;
+}
+
+std::string ServiceModel::scannerName(const std::string& machine) const {
+    const auto it = scannerNames_.find(machine);
+    return it == scannerNames_.end() ? std::string() : it->second;
+}
+
+void ServiceModel::setScannerName(const std::string& machine, const std::string& name) {
+    scannerNames_[machine] = name;
 }
 
 void ServiceModel::concludeJob(JobEntry& job, const std::string& conclusion,
-                               const std::string& failure) {
+                               const std::string& failure, const std::string& slicerLog) {
+    // A slicer still running is stopped.
+    job.plan.slicer.reset();
     job.record["state"] = "STOPPED";
     job.record["conclusion"] = conclusion;
     if (!failure.empty()) {
         Json::Value f(Json::objectValue);
         f["exception"] = failure;
         f["code"] = 1;
-        f["slicerlog"] = "";
+        f["slicerlog"] = slicerLog;
         job.record["failure"] = f;
     }
     job.due = kNever;
@@ -330,6 +379,10 @@ void ServiceModel::concludeJob(JobEntry& job, const std::string& conclusion,
 }
 
 void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
+    if (!job.plan.failure.empty()) {
+        concludeJob(job, "FAILED", job.plan.failure);
+        return;
+    }
     Json::Value& progress = job.record["progress"];
     if (!progress.isObject()) {
         progress = Json::Value(Json::objectValue);
@@ -368,9 +421,49 @@ void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
         }
         return;
     }
-    if (settings_.jobOutcome == "FAILED") {
+    endJob(job, now, false);
+}
+
+void ServiceModel::endJob(JobEntry& job, Clock::time_point now, bool beforeReply) {
+    if (!job.plan.failure.empty()) {
+        concludeJob(job, "FAILED", job.plan.failure);
+        return;
+    }
+    const std::string conclusion =
+        job.plan.conclusion.empty() ? settings_.jobOutcome : job.plan.conclusion;
+    if (conclusion == "FAILED") {
         concludeJob(job, "FAILED", "simulated failure");
         return;
+    }
+    if (conclusion == "CANCELED") {
+        concludeJob(job, "CANCELED", "");
+        return;
+    }
+    if (job.plan.slicer) {
+        SlicerRun& slicer = *job.plan.slicer;
+        switch (beforeReply ? SlicerRun::State::Running : slicer.poll(now)) {
+            case SlicerRun::State::Running:
+                if (beforeReply) {
+                    // A test wants the job ended before its reply: there is
+                    // no time to wait for the slicer.
+                    job.plan.slicer.reset();
+                    job.plan.outputContent += "; concluded before the slicer finished\n";
+                    break;
+                }
+                // The job stays at its end until the slicer is done.
+                job.due = now + std::chrono::milliseconds(settings_.jobStepMs);
+                return;
+            case SlicerRun::State::Failed: {
+                // Copies: concluding the job ends the run.
+                const std::string failure = slicer.failure();
+                const std::string log = slicer.log();
+                concludeJob(job, "FAILED", failure, log);
+                return;
+            }
+            case SlicerRun::State::Succeeded:
+                job.plan.outputContent += slicer.gcode();
+                break;
+        }
     }
     if (!job.plan.outputPath.empty()) {
         try {
@@ -460,6 +553,93 @@ ServiceModel::Clock::time_point ServiceModel::advance(Clock::time_point now) {
     return std::min(next, temperatureDue_);
 }
 
+ServiceModel::Clock::time_point ServiceModel::nextDue(Clock::time_point now) {
+    armTemperatures(now);
+    Clock::time_point next = temperatureDue_;
+    for (const auto& [id, job] : jobs_) {
+        next = std::min(next, job.due);
+    }
+    return next;
+}
+
+namespace {
+
+void mergeMembers(Json::Value& record, const Json::Value& members, const char* control) {
+    if (!members.isObject()) {
+        throw std::invalid_argument(std::string(control) + ": the members must be an object");
+    }
+    for (const auto& key : members.getMemberNames()) {
+        record[key] = members[key];
+    }
+}
+
+}  // namespace
+
+void ServiceModel::putPrinter(const Json::Value& printer) {
+    const Json::Value record = Scenario::completePrinter(printer, "add_printer");
+    const bool attached = record["canPrint"].asBool();
+    const char* const key = attached ? "name" : "profile_name";
+    bool replaced = false;
+    for (auto& existing : printers_) {
+        if (existing["canPrint"].asBool() == attached && existing[key] == record[key]) {
+            existing = record;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) {
+        printers_.append(record);
+    }
+    emit("printeradded", record);
+}
+
+void ServiceModel::changePrinter(const std::string& name, const Json::Value& members) {
+    Json::Value* printer = knownPrinter(name);
+    if (!printer) {
+        throw std::invalid_argument("change_printer: no machine named " + name);
+    }
+    mergeMembers(*printer, members, "change_printer");
+    emit("printerchanged", *printer);
+}
+
+void ServiceModel::removePrinter(const std::string& name) {
+    Json::Value* printer = attachedPrinter(name);
+    if (!printer) {
+        throw std::invalid_argument("remove_printer: no attached machine named " + name);
+    }
+    disconnectPrinter(*printer);
+}
+
+void ServiceModel::putJob(const Json::Value& job) {
+    const Json::Value record = Scenario::completeJob(job, "add_job");
+    const int id = record["id"].asInt();
+    if (jobs_.count(id) != 0) {
+        throw std::invalid_argument("add_job: a job with id " + std::to_string(id) +
+                                    " exists already");
+    }
+    JobEntry entry;
+    entry.record = record;
+    entry.due = kNever;
+    jobs_[id] = std::move(entry);
+    nextJobId_ = std::max(nextJobId_, id + 1);
+    emit("jobadded", record);
+}
+
+void ServiceModel::changeJob(int id, const Json::Value& members) {
+    const auto it = jobs_.find(id);
+    if (it == jobs_.end()) {
+        throw std::invalid_argument("change_job: no job with id " + std::to_string(id));
+    }
+    Json::Value changed = it->second.record;
+    mergeMembers(changed, members, "change_job");
+    changed["id"] = id;
+    it->second.record = changed;
+    if (!isActive(changed)) {
+        it->second.due = kNever;
+    }
+    emit("jobchanged", changed);
+}
+
 void ServiceModel::attachPort(const Json::Value& port) {
     Json::Value record = Scenario::completePort(port, "port");
     const std::string name = record["name"].asString();
@@ -494,15 +674,7 @@ void ServiceModel::detachPort(const std::string& portName) {
     params["port_name"] = portName;
     emit("port_detached", params);
     if (Json::Value* printer = printerOnPort(portName)) {
-        const std::string machine = (*printer)["name"].asString();
-        (*printer)["state"] = "DISCONNECTED";
-        emit("printerremoved", *printer);
-        for (auto& [id, job] : jobs_) {
-            if (isActive(job.record) && job.record["machine_name"].isString() &&
-                job.record["machine_name"].asString() == machine) {
-                concludeJob(job, "FAILED", "the machine was disconnected");
-            }
-        }
+        disconnectPrinter(*printer);
     }
 }
 

@@ -5,12 +5,14 @@
 #include <json/value.h>
 
 #include <chrono>
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace standin {
+
+class SlicerRun;
 
 struct Notification {
     std::string method;
@@ -26,13 +28,22 @@ struct JobPlan {
     // When the job ends, this file is written (atomically).
     std::string outputPath;
     std::string outputContent;
+    // A slicer running for the job: the job ends once it is done, its G-code
+    // following outputContent in the file, and fails when it fails.
+    std::shared_ptr<SlicerRun> slicer;
+    // How the job concludes when it has run its passes ("ENDED", "FAILED" or
+    // "CANCELED"); empty: as the scenario's settings say.
+    std::string conclusion;
+    // Not empty: the job fails at its first step for this reason.
+    std::string failure;
 };
 
-// The simulated service: its records, its methods and the steps of its
-// machines over time. Not thread-safe; the server calls it under its lock.
-// Notifications produced by a call or a step are collected and taken by the
-// server after it has sent the call's reply, so a reply always comes before
-// the notifications it causes.
+// The simulated service: its records, the steps of its machines over time
+// and the operations the method handlers (method_handlers.h) build on. Not
+// thread-safe; the server calls it under its lock. Notifications produced
+// by a call or a step are collected and taken by the server after it has
+// sent the call's reply, so a reply always comes before the notifications
+// it causes.
 class ServiceModel {
 public:
     using Clock = std::chrono::steady_clock;
@@ -48,13 +59,24 @@ public:
     // Throws ServiceFault for a refusal.
     bool call(const std::string& method, const Json::Value& params, Clock::time_point now,
               Json::Value& result);
-    bool hasMethod(const std::string& method) const;
-    std::vector<std::string> methodNames() const;
 
     // Runs the simulation steps that are due; returns when the next one is.
     Clock::time_point advance(Clock::time_point now);
+    // When the next step is due, without running any.
+    Clock::time_point nextDue(Clock::time_point now);
     std::vector<Notification> takeNotifications();
+    // True (once) when the last call asked for its notifications to go out
+    // before its reply.
+    bool takeNotifyBeforeReply();
 
+    // The next `times` jobs that `method` starts (every one when negative)
+    // conclude with `conclusion`: at the end of their passes, or at once when
+    // beforeReply, their notifications then sent before the call's reply.
+    // Throws std::invalid_argument for another conclusion.
+    void planJobOutcome(const std::string& method, const std::string& conclusion, bool beforeReply,
+                        int times);
+
+    // The records, as "getprinters", "getjobs" and "getports" give them.
     Json::Value printers() const;
     Json::Value jobs() const;
     Json::Value ports() const;
@@ -64,9 +86,73 @@ public:
     // Throws std::invalid_argument for an unknown port.
     void detachPort(const std::string& portName);
 
-private:
-    using Handler = std::function<Json::Value(const Json::Value& params, Clock::time_point now)>;
+    // Test controls of the records. Each throws std::invalid_argument for a
+    // malformed record or an unknown name or id.
+    //
+    // Adds the printer (completed as a scenario's) or replaces the record of
+    // the same kind and name, and announces it with "printeradded".
+    void putPrinter(const Json::Value& printer);
+    // Merges the members into the record of the attached machine or machine
+    // profile of that name and sends "printerchanged" with the whole record.
+    void changePrinter(const std::string& name, const Json::Value& members);
+    // Unplugs the attached machine: it is marked disconnected ("printerremoved")
+    // and its running jobs fail.
+    void removePrinter(const std::string& name);
+    // Adds the job (completed as a scenario's) and sends "jobadded". The
+    // simulation leaves it alone: it moves only by changeJob (or a cancel).
+    void putJob(const Json::Value& job);
+    // Merges the members into the job's record and sends "jobchanged".
+    void changeJob(int id, const Json::Value& members);
 
+    // --- for the method handlers ---
+
+    const Scenario::Settings& settings() const { return settings_; }
+    // Queues a notification, sent after the reply of the current call.
+    void emit(const std::string& method, const Json::Value& params);
+
+    bool hasPort(const std::string& portName) const;
+    Json::Value* attachedPrinter(const std::string& name);
+    // The attached machine of that name; refuses with UnknownMachineError.
+    Json::Value* requireAttached(const std::string& name);
+    // A machine the service knows by that name: an attached one or a profile.
+    Json::Value* knownPrinter(const std::string& name);
+    Json::Value* printerOnPort(const std::string& portName);
+    // A print or jog of this machine is running (exports do not occupy it).
+    bool printerHasActiveJob(const std::string& name) const;
+    void setPrinterState(Json::Value& printer, const std::string& state);
+    // Attaches the machine on that port (sends "printeradded") and returns
+    // its record; refuses an unknown port with UnknownPortError.
+    Json::Value connectPort(const std::string& portName);
+    // Marks the machine disconnected and fails its running jobs.
+    void disconnectPrinter(Json::Value& printer);
+    // Starts watching the tool temperatures when one is away from its target.
+    void armTemperatures(Clock::time_point now);
+
+    // Starts a job of the given type on a printer (or on none when printer
+    // is null) and returns its id.
+    int startJob(const std::string& type, const std::string& name, Json::Value* printer,
+                 Clock::time_point now, JobPlan plan = JobPlan(),
+                 const std::string& machineName = "");
+    // Ends a running job CANCELED; refuses an unknown or ended one.
+    void cancelJob(int id);
+
+    // The onboard preferences the machine starts with; null: none.
+    const Json::Value& factoryEeprom() const { return factoryEeprom_; }
+    // The machine's onboard preferences, the factory ones until written.
+    Json::Value& eeprom(const std::string& machineName);
+
+    // The machine types the firmware catalogue knows ("machineNames").
+    std::vector<std::string> uploadableMachines() const;
+    // A folder of the service's own for downloads, removed with the service.
+    std::string firmwareFolder();
+
+    int newMeshId() { return nextMeshId_++; }
+    int newPointCloudId() { return nextPointCloudId_++; }
+    // The name a scanner was given, empty when none.
+    std::string scannerName(const std::string& machine) const;
+    void setScannerName(const std::string& machine, const std::string& name);
+
+private:
     struct JobEntry {
         Json::Value record;
         Clock::time_point due;
@@ -74,41 +160,23 @@ private:
         std::size_t pass = 0;
     };
 
-    void addMethods();
-    void emit(const std::string& method, const Json::Value& params);
+    struct PlannedOutcome {
+        std::string conclusion;
+        bool beforeReply = false;
+        int times = 1;
+    };
 
-    Json::Value hello(const Json::Value& params);
-    Json::Value connect(const Json::Value& params);
-    Json::Value print(const Json::Value& params, Clock::time_point now);
-    Json::Value cancelJob(const Json::Value& params);
-
-    Json::Value* attachedPrinter(const std::string& name);
-    Json::Value* printerOnPort(const std::string& portName);
-    // A print or jog of this machine is running (exports do not occupy it).
-    bool printerHasActiveJob(const std::string& name) const;
-    // Starts a job of the given type on a printer (or on none when printer
-    // is null) and returns its id.
-    int startJob(const std::string& type, const std::string& name, Json::Value* printer,
-                 Clock::time_point now, JobPlan plan = JobPlan(),
-                 const std::string& machineName = "");
-
-    // The methods beyond the handshake, print, cancel and connect.
-    void addMachineMethods();
-    void addScannerMethods();
-    // A machine the service knows by that name: an attached one or a profile.
-    Json::Value* knownPrinter(const std::string& name);
-    Json::Value* requireAttached(const std::string& name);
-    void disconnectPrinter(Json::Value& printer);
-    std::string firmwareFolder();
-    std::vector<std::string> uploadableMachines() const;
     void stepJob(JobEntry& job, Clock::time_point now);
-    void concludeJob(JobEntry& job, const std::string& conclusion, const std::string& failure);
-    void setPrinterState(Json::Value& printer, const std::string& state);
+    // The last step of a job: its planned conclusion, the output written
+    // when it ends. Before the reply it cannot wait for a slicer.
+    void endJob(JobEntry& job, Clock::time_point now, bool beforeReply);
+    void applyPlannedOutcome(const std::string& method, const Json::Value& result,
+                             Clock::time_point now);
+    void concludeJob(JobEntry& job, const std::string& conclusion, const std::string& failure,
+                     const std::string& slicerLog = std::string());
     bool stepTemperatures();
-    void armTemperatures(Clock::time_point now);
 
     Scenario::Settings settings_;
-    std::map<std::string, Handler> methods_;
     Json::Value printers_;
     Json::Value ports_;
     std::map<std::string, Json::Value> portPrinters_;
@@ -116,6 +184,8 @@ private:
     int nextJobId_;
     Clock::time_point temperatureDue_;
     std::vector<Notification> notifications_;
+    std::map<std::string, PlannedOutcome> plannedOutcomes_;
+    bool notifyBeforeReply_ = false;
     Json::Value factoryEeprom_;
     std::map<std::string, Json::Value> eeproms_;
     std::map<std::string, std::string> scannerNames_;

@@ -4,6 +4,7 @@
 #include <json/writer.h>
 
 #include <memory>
+#include <sstream>
 
 namespace standin::wire {
 
@@ -45,23 +46,37 @@ Json::Value notification(const std::string& method, const Json::Value& params) {
 }
 
 std::string compact(const Json::Value& document) {
-    static const std::unique_ptr<Json::StreamWriterBuilder> builder = [] {
-        auto b = std::make_unique<Json::StreamWriterBuilder>();
-        (*b)["indentation"] = "";
-        (*b)["emitUTF8"] = true;
-        return b;
+    // One writer and stream per thread: making them costs more than writing
+    // a small document.
+    thread_local const std::unique_ptr<Json::StreamWriter> writer = [] {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["emitUTF8"] = true;
+        return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
     }();
-    return Json::writeString(*builder, document);
+    thread_local std::ostringstream out;
+    out.str(std::string());
+    writer->write(document, &out);
+    return out.str();
 }
 
 bool parse(const std::string& text, Json::Value& out) {
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    // Any JSON value is a document; whether it is a valid message is decided later.
-    builder["strictRoot"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // One reader per thread: making one costs more than a small parse.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        Json::CharReaderBuilder::strictMode(&builder.settings_);
+        // Any JSON value is a document; whether it is a valid message is decided later.
+        builder["strictRoot"] = false;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    } catch (const Json::Exception&) {
+        // Nested deeper than the reader goes: not a document it can read.
+        out = Json::Value();
+        return false;
+    }
 }
 
 }  // namespace standin::wire

@@ -1,5 +1,7 @@
 #include "raw_client.h"
 
+#include <testsupport/temp_dir.h>
+
 #include <standin/server.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -23,6 +26,9 @@ using standin::testing::parseJson;
 using standin::testing::RawClient;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// Fast jobs: two steps of 50 percent, 5 ms apart.
+const char kFastJobs[] = R"({"settings": {"job_step_ms": 5, "job_progress_step": 50}})";
 
 class StandinControls : public ::testing::Test {
 protected:
@@ -47,6 +53,110 @@ TEST_F(StandinControls, NotifySendsToEveryConnection) {
     }
     server->notify("printerchanged", parseJson(R"({"name": "x"})"));
     EXPECT_EQ(second.nextNotification("printerchanged")["params"]["name"].asString(), "x");
+}
+
+TEST_F(StandinControls, PushesPrintersOnCommand) {
+    RawClient client(server->port());
+    client.call("hello");
+    client.call("standin.add_printer", parseJson(R"({"name": "Shelf Quintor",
+        "printerType": "Quintor Dual, Feedwise  Mk6 or Mk7", "numberOfToolheads": 2})"));
+    const Json::Value added = client.nextNotification("printeradded")["params"];
+    EXPECT_EQ(added["name"].asString(), "Shelf Quintor");
+    EXPECT_EQ(added["state"].asString(), "IDLE");
+    EXPECT_EQ(added["displayName"].asString(), "Shelf Quintor");
+    EXPECT_EQ(compactJson(added["temperature"]),
+              R"({"heated_platforms":[],"tools":{"0":25,"1":25}})");
+
+    // The temperatures stay where they are put when the targets match.
+    client.call("standin.change_printer", parseJson(R"({"name": "Shelf Quintor",
+        "temperature": {"tools": {"0": 220, "1": 230}, "heated_platforms": [110]},
+        "toolhead_target_temperature": [220, 230]})"));
+    const Json::Value changed = client.nextNotification("printerchanged")["params"];
+    EXPECT_EQ(compactJson(changed["temperature"]),
+              R"({"heated_platforms":[110],"tools":{"0":220,"1":230}})");
+    EXPECT_EQ(changed["printerType"].asString(), "Quintor Dual, Feedwise  Mk6 or Mk7");
+
+    // Adding a printer of the same name replaces its record.
+    client.call("standin.add_printer",
+                parseJson(R"({"name": "Shelf Quintor", "displayName": "<b>Q</b>"})"));
+    EXPECT_EQ(client.nextNotification("printeradded")["params"]["displayName"].asString(),
+              "<b>Q</b>");
+    int shelves = 0;
+    for (const Json::Value& p : client.call("getprinters")) {
+        shelves += p["name"].asString() == "Shelf Quintor" ? 1 : 0;
+    }
+    EXPECT_EQ(shelves, 1);
+
+    // An archetype is changed by its profile name.
+    server->changePrinter("corvela_2", parseJson(R"({"displayName": "Profile"})"));
+    EXPECT_EQ(client.nextNotification("printerchanged")["params"]["displayName"].asString(),
+              "Profile");
+
+    client.call("standin.add_job", parseJson(R"({"id": 40, "machine_name": "Shelf Quintor",
+        "state": "RUNNING"})"));
+    client.nextNotification("jobadded");
+    server->removePrinter("Shelf Quintor");
+    EXPECT_EQ(client.nextNotification("printerremoved")["params"]["state"].asString(),
+              "DISCONNECTED");
+    const Json::Value failed = client.nextNotification("jobchanged")["params"];
+    EXPECT_EQ(failed["state"].asString(), "STOPPED");
+    EXPECT_EQ(failed["conclusion"].asString(), "FAILED");
+}
+
+TEST(StandinServer, PushesJobsThatOnlyMoveOnCommand) {
+    // Jobs of the service's own would step every millisecond.
+    Scenario scenario = Scenario::defaults();
+    scenario.settings.jobStepMs = 1;
+    auto server = std::make_unique<Server>(scenario);
+    server->start("tcp:127.0.0.1:0");
+    RawClient client(server->port());
+    client.call("hello");
+    server->addJob(
+        parseJson(R"({"id": 7, "type": "SLICE_JOB", "machine_name": "Bench Corvela 2X"})"));
+    const Json::Value added = client.nextNotification("jobadded")["params"];
+    EXPECT_EQ(added["state"].asString(), "PENDING");
+    EXPECT_EQ(added["type"].asString(), "SLICE_JOB");
+    EXPECT_EQ(client.call("getjobs")[0]["state"].asString(), "PENDING");
+
+    client.call("standin.change_job", parseJson(R"({"id": 7, "state": "RUNNING",
+        "progress": {"name": "slicing", "progress": 40}})"));
+    // The first change is the test's: the simulation never stepped the job.
+    const Json::Value running = client.nextNotification("jobchanged")["params"];
+    EXPECT_EQ(running["id"].asInt(), 7);
+    EXPECT_EQ(compactJson(running["progress"]), R"({"name":"slicing","progress":40})");
+    EXPECT_EQ(running["machine_name"].asString(), "Bench Corvela 2X");
+
+    // A cancel ends it as the service would.
+    client.call("canceljob", parseJson(R"({"id": 7})"));
+    const Json::Value canceled = client.nextNotification("jobchanged")["params"];
+    EXPECT_EQ(canceled["state"].asString(), "STOPPED");
+    EXPECT_EQ(canceled["conclusion"].asString(), "CANCELED");
+
+    // A new job of the service's own takes the next free id.
+    server->addJob(parseJson(R"({"id": 12, "state": "STOPPED", "conclusion": "ENDED"})"));
+    EXPECT_EQ(client.nextNotification("jobadded")["params"]["progress"]["progress"].asInt(), 100);
+
+    struct Bad {
+        const char* control;
+        const char* params;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"add_job", R"({"id": 7})", "add_job: a job with id 7 exists already"},
+        {"add_job", R"({"state": "RUNNING"})", "every job needs an integer"},
+        {"change_job", R"({"id": 99, "state": "RUNNING"})", "change_job: no job with id 99"},
+        {"change_job", R"({"id": "7"})", "change_job: \"id\" must be an integer"},
+        {"change_printer", R"({"name": "Nobody"})", "change_printer: no machine named Nobody"},
+        {"remove_printer", R"({"name": "corvela_2"})",
+         "remove_printer: no attached machine named corvela_2"},
+        {"add_printer", R"({"canPrint": true})", "needs a \"name\""},
+    };
+    for (const Bad& b : bad) {
+        const Json::Value reply =
+            client.reply(client.request(std::string("standin.") + b.control, parseJson(b.params)));
+        EXPECT_NE(reply["error"]["message"].asString().find(b.message), std::string::npos)
+            << b.control << " " << b.params << ": " << compactJson(reply);
+    }
 }
 
 TEST_F(StandinControls, AnswersReplaceTheSimulatedBehaviour) {
@@ -84,7 +194,7 @@ TEST_F(StandinControls, SilentAndDelayedAnswers) {
     client.call("standin.answer",
                 parseJson(R"({"method": "getports", "silent": true, "times": 1})"));
     const int silent = client.request("getports");
-    EXPECT_TRUE(client.quietFor(150ms));
+    EXPECT_TRUE(client.nothingElseArrived());
     EXPECT_EQ(server->waitForRequest("getports").id.asInt(), silent);
 
     Answer late;
@@ -150,7 +260,7 @@ TEST_F(StandinControls, DropsTheConnectionAfterReceivedDocuments) {
     client.call("standin.drop_after", parseJson(R"({"received": 2})"));
     EXPECT_TRUE(client.call("hello").isObject());
     client.request("getprinters");
-    EXPECT_TRUE(client.closedWithin(2s));
+    EXPECT_TRUE(client.closedWithin(testsupport::kGenerousTimeout));
     // The dropping request is on record though it had no answer.
     EXPECT_EQ(server->waitForRequest("getprinters").method, "getprinters");
 
@@ -158,7 +268,7 @@ TEST_F(StandinControls, DropsTheConnectionAfterReceivedDocuments) {
     RawClient next(server->port());
     EXPECT_TRUE(next.call("hello").isObject());
     next.request("hello");
-    EXPECT_TRUE(next.closedWithin(2s));
+    EXPECT_TRUE(next.closedWithin(testsupport::kGenerousTimeout));
 
     server->dropAfter(0, 0);
     RawClient kept(server->port());
@@ -172,12 +282,8 @@ TEST_F(StandinControls, DropsTheConnectionAfterSentDocuments) {
     RawClient client(server->port());
     EXPECT_TRUE(client.call("hello").isObject());
     EXPECT_TRUE(client.call("hello").isObject());
-    EXPECT_TRUE(client.closedWithin(2s));
-    const auto deadline = Clock::now() + 2s;
-    while (server->openConnections() != 0 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_EQ(server->openConnections(), 0);
+    EXPECT_TRUE(client.closedWithin(testsupport::kGenerousTimeout));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server->openConnections() == 0; }));
 }
 
 TEST_F(StandinControls, RefusesConnectionsWhileAsked) {
@@ -230,11 +336,17 @@ TEST_F(StandinControls, MergedWritesCarrySeveralDocuments) {
 
 TEST_F(StandinControls, AnswersMalformedInput) {
     struct Case {
-        const char* sent;
+        std::string sent;
         const char* reply;  // null: no reply at all
     };
     const std::vector<Case> cases = {
         {"garbage\n", R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
+        // Deeper than the parser goes.
+        {std::string(1001, '[') + std::string(1001, ']'),
+         R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
+        {R"({"jsonrpc":"2.0","method":"hello","id":5,"params":)" + std::string(1000, '[') +
+             std::string(1000, ']') + "}",
+         R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
         {"{\"jsonrpc\": \"2.0\", \"method\": }\n", R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
         {"5\n", R"({"jsonrpc":"2.0","id":null,"code":-32600})"},
         {"[]", R"({"jsonrpc":"2.0","id":null,"code":-32600})"},
@@ -250,7 +362,7 @@ TEST_F(StandinControls, AnswersMalformedInput) {
     for (const auto& c : cases) {
         client.sendRaw(c.sent);
         if (!c.reply) {
-            EXPECT_TRUE(client.quietFor(100ms)) << c.sent;
+            EXPECT_TRUE(client.nothingElseArrived()) << c.sent;
             continue;
         }
         const Json::Value expected = parseJson(c.reply);
@@ -278,7 +390,7 @@ TEST_F(StandinControls, AnswersBatches) {
 
     // Only notifications: nothing comes back.
     client.sendRaw(R"([{"jsonrpc":"2.0","method":"hello"}])");
-    EXPECT_TRUE(client.quietFor(100ms));
+    EXPECT_TRUE(client.nothingElseArrived());
 }
 
 TEST_F(StandinControls, ReadsDocumentsWhateverTheClientsWriteBoundaries) {
@@ -300,8 +412,8 @@ TEST_F(StandinControls, ReadsDocumentsWhateverTheClientsWriteBoundaries) {
 }
 
 TEST(StandinServer, ServesALocalSocketAndCleansUp) {
-    const std::string path =
-        ::testing::TempDir() + "standin_test_" + std::to_string(::getpid()) + ".sock";
+    const testsupport::TempDir folder("standin-test");
+    const std::string path = folder.filePath("service.sock");
     {
         Server server;
         server.start("unix:" + path);
@@ -317,6 +429,98 @@ TEST(StandinServer, ServesALocalSocketAndCleansUp) {
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
+// An export of the bench machine into the folder.
+Json::Value exportParams(const testsupport::TempDir& folder, const char* name) {
+    Json::Value p = parseJson(R"({"machine_name": "Bench Corvela 2X", "slicer_name": "tessaloom",
+        "slicer_settings": {}, "material_name": ["PLA"], "gcode_processor_names": null,
+        "has_start_end": false, "file_type": "x3g"})");
+    p["input_file"] = standin::testing::inputFile();
+    p["output_file"] = folder.filePath(name);
+    return p;
+}
+
+TEST(StandinJobOutcome, JobsConcludeAsPlannedAfterTheirPassesOrBeforeTheReply) {
+    struct Case {
+        const char* conclusion;
+        bool beforeReply;
+        bool outputWritten;
+    };
+    const Case cases[] = {
+        {"ENDED", false, true}, {"FAILED", false, false}, {"CANCELED", false, false},
+        {"ENDED", true, true},  {"FAILED", true, false},  {"CANCELED", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.conclusion) + (c.beforeReply ? " before the reply" : ""));
+        Server server(Scenario::fromJson(parseJson(kFastJobs)));
+        server.start("tcp:127.0.0.1:0");
+        testsupport::TempDir folder;
+        server.setJobOutcome("print_to_file", c.conclusion, c.beforeReply);
+        RawClient client(server.port());
+        const int request = client.request("print_to_file", exportParams(folder, "out.x3g"));
+        if (c.beforeReply) {
+            // The job's whole story comes first, then the reply.
+            EXPECT_EQ(client.next()["method"].asString(), "jobadded");
+            const Json::Value changed = client.next();
+            EXPECT_EQ(changed["method"].asString(), "jobchanged");
+            EXPECT_EQ(changed["params"]["state"].asString(), "STOPPED");
+            EXPECT_EQ(changed["params"]["conclusion"].asString(), c.conclusion);
+            EXPECT_EQ(client.next()["id"].asInt(), request);
+        } else {
+            const int job = client.reply(request)["result"]["id"].asInt();
+            Json::Value changed;
+            do {
+                changed = client.nextNotification("jobchanged")["params"];
+            } while (changed["state"].asString() != "STOPPED");
+            EXPECT_EQ(changed["id"].asInt(), job);
+            EXPECT_EQ(changed["conclusion"].asString(), c.conclusion);
+        }
+        EXPECT_EQ(::access(folder.filePath("out.x3g").c_str(), F_OK) == 0, c.outputWritten);
+
+        // Planned for one job only: the next one ends as the scenario says.
+        client.call("print_to_file", exportParams(folder, "next.x3g"));
+        Json::Value next;
+        do {
+            next = client.nextNotification("jobchanged")["params"];
+        } while (next["state"].asString() != "STOPPED");
+        EXPECT_EQ(next["conclusion"].asString(), "ENDED");
+    }
+}
+
+TEST(StandinJobOutcome, ThePlanIsForTheNamedMethodAndItsCount) {
+    Server server(Scenario::fromJson(parseJson(kFastJobs)));
+    server.start("tcp:127.0.0.1:0");
+    testsupport::TempDir folder;
+    RawClient client(server.port());
+    client.call("standin.job_outcome",
+                parseJson(R"({"method": "slice", "conclusion": "FAILED", "times": 2})"));
+    std::vector<std::string> seen;
+    auto run = [&](const char* method, const char* name) {
+        Json::Value p = exportParams(folder, name);
+        if (std::string(method) == "slice") p.removeMember("file_type");
+        client.call(method, p);
+        Json::Value changed;
+        do {
+            changed = client.nextNotification("jobchanged")["params"];
+        } while (changed["state"].asString() != "STOPPED");
+        seen.push_back(std::string(method) + " " + changed["conclusion"].asString());
+    };
+    run("print_to_file", "a.x3g");
+    run("slice", "b.gcode");
+    run("slice", "c.gcode");
+    run("slice", "d.gcode");
+    EXPECT_EQ(seen, (std::vector<std::string>{"print_to_file ENDED", "slice FAILED", "slice FAILED",
+                                              "slice ENDED"}));
+
+    for (const char* bad : {R"({"method": "slice", "conclusion": "PAUSED"})",
+                            R"({"method": "slice", "conclusion": "ENDED", "before_reply": 1})",
+                            R"({"conclusion": "ENDED"})"}) {
+        SCOPED_TRACE(bad);
+        const Json::Value reply =
+            client.reply(client.request("standin.job_outcome", parseJson(bad)));
+        EXPECT_TRUE(reply.isMember("error"));
+    }
+}
+
 TEST(StandinServer, StartsAgainAfterAStopWithAFreshService) {
     Server server;
     server.start("tcp:127.0.0.1:0");
@@ -327,7 +531,7 @@ TEST(StandinServer, StartsAgainAfterAStopWithAFreshService) {
             "slicer_name": "tessaloom", "slicer_settings": {}, "material_name": [],
             "gcode_processor_names": null, "has_start_end": false})"));
         server.stop();
-        EXPECT_TRUE(client.closedWithin(2s));
+        EXPECT_TRUE(client.closedWithin(testsupport::kGenerousTimeout));
     }
     EXPECT_THROW(RawClient{port}, std::runtime_error);
     server.start("tcp:127.0.0.1:" + std::to_string(port));

@@ -1,10 +1,16 @@
 #include "raw_client.h"
 
+#include <testsupport/program_folder.h>
+#include <testsupport/temp_dir.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +18,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,17 +27,14 @@ namespace {
 using standin::testing::parseJson;
 using standin::testing::RawClient;
 
-std::string programPath() {
-    if (const char* dir = std::getenv("SUITE_BIN_DIR"); dir && *dir) {
-        return std::string(dir) + "/brindlex-standin";
-    }
-    return STANDIN_PROGRAM_PATH;
-}
+std::string programPath() { return testsupport::programFolder() + "/brindlex-standin"; }
 
 // The program running in the background, its standard output on a pipe.
 class Program {
 public:
-    explicit Program(std::vector<std::string> args) : args_(std::move(args)) {
+    // maxFiles: the most file descriptors the program may have open
+    // (0: the usual limit).
+    explicit Program(std::vector<std::string> args, int maxFiles = 0) : args_(std::move(args)) {
         const std::string path = programPath();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
@@ -45,6 +49,10 @@ public:
         }
         pid_ = ::fork();
         if (pid_ == 0) {
+            if (maxFiles > 0) {
+                const rlimit limit{static_cast<rlim_t>(maxFiles), static_cast<rlim_t>(maxFiles)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
             ::dup2(out[1], 1);
             ::dup2(out[1], 2);
             ::close(out[0]);
@@ -123,6 +131,33 @@ TEST(StandinProgram, HelpDocumentsScenarioAndControls) {
     }
 }
 
+TEST(StandinProgram, HelpsExampleExchangeIsWhatTheWireCarries) {
+    Program help({"--help"});
+    const std::string text = help.firstLine() + help.rest();
+    ASSERT_EQ(help.wait(), 0);
+    EXPECT_NE(text.find("no framing"), std::string::npos);
+    EXPECT_NE(text.find("back to back"), std::string::npos);
+    std::string sent;
+    std::vector<Json::Value> expected;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --> ", 0) == 0) {
+            sent += line.substr(6);
+        } else if (line.rfind("  <-- ", 0) == 0) {
+            expected.push_back(parseJson(line.substr(6)));
+        }
+    }
+    ASSERT_FALSE(sent.empty());
+    ASSERT_GE(expected.size(), 2u);
+
+    Program program({"--socket", "tcp:localhost:0"});
+    RawClient client(portOf(program.firstLine()));
+    client.sendRaw(sent);
+    for (const auto& document : expected) {
+        EXPECT_EQ(client.next(), document);
+    }
+}
+
 TEST(StandinProgram, ServesUntilStoppedWithCommandLineControls) {
     Program program({"--socket", "tcp:localhost:0", "--refuse", "print=PrintQueuedException",
                      "--answer", R"(getjobs={"result": [{"id": 5}]})"});
@@ -141,9 +176,9 @@ TEST(StandinProgram, ServesUntilStoppedWithCommandLineControls) {
 }
 
 TEST(StandinProgram, ReadsAScenarioFileAndServesALocalSocket) {
-    const std::string dir = ::testing::TempDir();
-    const std::string scenario = dir + "standin_program_scenario.json";
-    const std::string socket = dir + "standin_program_" + std::to_string(::getpid()) + ".sock";
+    const testsupport::TempDir dir("standin-program");
+    const std::string scenario = dir.filePath("scenario.json");
+    const std::string socket = dir.filePath("service.sock");
     std::FILE* f = std::fopen(scenario.c_str(), "w");
     std::fputs(R"({"printers": [{"name": "Only One"}], "ports": []})", f);
     std::fclose(f);
@@ -159,7 +194,40 @@ TEST(StandinProgram, ReadsAScenarioFileAndServesALocalSocket) {
     }
     EXPECT_EQ(program.stop(SIGINT), 0);
     EXPECT_NE(::access(socket.c_str(), F_OK), 0);
-    std::remove(scenario.c_str());
+}
+
+TEST(StandinProgram, RefusesConnectionsItHasNoDescriptorForAndServesOn) {
+    Program program({"--socket", "tcp:localhost:0"}, 16);
+    const int port = portOf(program.firstLine());
+    std::vector<std::unique_ptr<RawClient>> clients;
+    int served = 0;
+    int refused = 0;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(std::make_unique<RawClient>(port));
+        try {
+            clients.back()->call("hello");
+            ++served;
+        } catch (const std::runtime_error&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(served, 0);
+    EXPECT_GT(refused, 0);
+    // Once clients leave, new ones are served again.
+    clients.clear();
+    bool servedAgain = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!servedAgain && std::chrono::steady_clock::now() < deadline) {
+        try {
+            RawClient client(port);
+            servedAgain = client.call("hello").isObject();
+        } catch (const std::runtime_error&) {
+        }
+    }
+    EXPECT_TRUE(servedAgain);
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    EXPECT_NE(program.rest().find("refused a connection: no file descriptor left"),
+              std::string::npos);
 }
 
 TEST(StandinProgram, ReportsBadStarts) {
@@ -172,6 +240,8 @@ TEST(StandinProgram, ReportsBadStarts) {
         {{"--frobnicate"}, 2, "unknown option --frobnicate"},
         {{"--socket"}, 2, "--socket needs a value"},
         {{"--merge-writes=x"}, 2, "--merge-writes needs a whole number"},
+        {{"--request-log-size=0"}, 2, "--request-log-size needs at least 1"},
+        {{"--send-queue-limit", "-5"}, 2, "--send-queue-limit needs a whole number"},
         {{"--answer", "print"}, 2, "--answer needs METHOD=JSON"},
         {{"--socket", "tcp:0.0.0.0:0"}, 1, "loopback interface only"},
         {{"--socket", "tcp:localhost:0", "--scenario", "/nonexistent.json"}, 1, "cannot open"},

@@ -1,7 +1,7 @@
 #include "raw_client.h"
 
-#include <json/reader.h>
-#include <json/writer.h>
+#include <testsupport/sentinel.h>
+#include <testsupport/temp_dir.h>
 
 #include <cstring>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,21 +19,10 @@ namespace standin::testing {
 
 using Clock = std::chrono::steady_clock;
 
-Json::Value parseJson(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) {
-        throw std::runtime_error("not JSON: " + text);
-    }
-    return value;
-}
-
-std::string compactJson(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
+const std::string& inputFile() {
+    static const testsupport::TempDir folder("standin-input");
+    static const std::string path = folder.write("cube.zaziv", "a thing archive");
+    return path;
 }
 
 RawClient::RawClient(int port) {
@@ -137,13 +127,13 @@ Json::Value RawClient::next(std::chrono::milliseconds timeout) {
     return parseJson(line);
 }
 
-bool RawClient::quietFor(std::chrono::milliseconds time) {
-    try {
-        stash_.push_back(next(time));
-        return false;
-    } catch (const std::runtime_error&) {
-        return !eof_;
-    }
+bool RawClient::nothingElseArrived() {
+    if (!stash_.empty()) return false;
+    const int id = request(testsupport::kSentinelMethod);
+    const Json::Value message = next();
+    if (message.isObject() && message["id"] == id) return true;
+    stash_.push_back(message);
+    return false;
 }
 
 bool RawClient::closedWithin(std::chrono::milliseconds time) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <testsupport/json.h>
+#include <testsupport/wait.h>
+
 #include <json/value.h>
 
 #include <chrono>
@@ -29,19 +32,22 @@ public:
 
     // The next document, parsed; throws std::runtime_error when none arrives
     // in time or the connection ends.
-    Json::Value next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    // True when no document arrives within the time.
-    bool quietFor(std::chrono::milliseconds time);
+    Json::Value next(std::chrono::milliseconds timeout = testsupport::kGenerousTimeout);
+    // Sends the stand-in's sentinel request and reads its answer: true when
+    // nothing else arrived before it (and nothing read earlier is kept), so
+    // everything the stand-in sent so far has been seen. A document that came
+    // first is kept for next, reply and nextNotification.
+    bool nothingElseArrived();
     // True when the stand-in closed the connection within the time.
     bool closedWithin(std::chrono::milliseconds time);
     // Reads until the reply to `id`; notifications read on the way are kept
     // for nextNotification.
-    Json::Value reply(int id, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    Json::Value reply(int id, std::chrono::milliseconds timeout = testsupport::kGenerousTimeout);
     // Sends a request and returns its "result"; throws when it is an error.
     Json::Value call(const std::string& method, const Json::Value& params = Json::objectValue);
     // The next notification (of that method, if given), skipping others.
     Json::Value nextNotification(const std::string& method = "",
-                                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                                 std::chrono::milliseconds timeout = testsupport::kGenerousTimeout);
 
     // Sizes of the reads that delivered bytes so far.
     const std::vector<std::size_t>& readSizes() const { return readSizes_; }
@@ -58,7 +64,11 @@ private:
     std::vector<std::size_t> readSizes_;
 };
 
-Json::Value parseJson(const std::string& text);
-std::string compactJson(const Json::Value& value);
+// A readable file named cube.zaziv for the methods that read their input
+// ("print", "slice", "print_to_file"); made once per test program.
+const std::string& inputFile();
+
+using testsupport::compactJson;
+using testsupport::parseJson;
 
 }  // namespace standin::testing

@@ -1,5 +1,7 @@
 #include "raw_client.h"
 
+#include <testsupport/temp_dir.h>
+
 #include <standin/answer.h>
 #include <standin/listen_address.h>
 #include <standin/scenario.h>
@@ -130,12 +132,12 @@ TEST(Scenario, RejectsMalformedFilesNamingTheMember) {
 
 TEST(Scenario, FromFileReportsMissingAndInvalidFiles) {
     EXPECT_THROW(Scenario::fromFile("/nonexistent/scenario.json"), std::invalid_argument);
-    const std::string path = ::testing::TempDir() + "standin_bad_scenario.json";
+    const testsupport::TempDir folder("standin-test");
+    const std::string path = folder.filePath("bad_scenario.json");
     std::ofstream(path) << "{\"settings\": ";
     EXPECT_THROW(Scenario::fromFile(path), std::invalid_argument);
     std::ofstream(path) << R"({"settings": {"first_job_id": 40}})";
     EXPECT_EQ(Scenario::fromFile(path).settings.firstJobId, 40);
-    std::remove(path.c_str());
 }
 
 TEST(Answer, ReadsEveryFormAndRejectsMixtures) {

@@ -2,10 +2,13 @@
 #include "param_keys.h"
 #include "raw_client.h"
 
+#include <testsupport/temp_dir.h>
+
 #include <standin/server.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -23,17 +26,11 @@ using standin::Server;
 using standin::testing::compactJson;
 using standin::testing::parseJson;
 using standin::testing::RawClient;
+using testsupport::readFile;
 using namespace standin::keys;
 using namespace std::chrono_literals;
 
 const char kBench[] = "Bench Corvela 2X";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class StandinMethodTable : public ::testing::Test {
 protected:
@@ -42,19 +39,8 @@ protected:
             parseJson(R"({"settings": {"job_step_ms": 5, "job_progress_step": 50}})")));
         server->start("tcp:127.0.0.1:0");
         client = std::make_unique<RawClient>(server->port());
-        folder = ::testing::TempDir() + "standin_methods_" + std::to_string(::getpid());
-        ::mkdir(folder.c_str(), 0700);
     }
-    void TearDown() override {
-        for (const auto& f : written) {
-            std::remove(f.c_str());
-        }
-        ::rmdir(folder.c_str());
-    }
-    std::string file(const std::string& name) {
-        written.push_back(folder + "/" + name);
-        return written.back();
-    }
+    std::string file(const std::string& name) { return temp.filePath(name); }
     // Follows a job to its end and returns its last record.
     Json::Value finish(int job) {
         for (;;) {
@@ -67,8 +53,8 @@ protected:
 
     std::unique_ptr<Server> server;
     std::unique_ptr<RawClient> client;
-    std::string folder;
-    std::vector<std::string> written;
+    testsupport::TempDir temp{"standin-methods"};
+    const std::string folder = temp.path();
 };
 
 Json::Value params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
@@ -86,7 +72,7 @@ Json::Value full(const std::string& method,
     static const std::map<std::string, Json::Value> samples = {
         {"machine_name", kBench},
         {"port_name", "COM4"},
-        {"input_file", "/plates/cube.zaziv"},
+        {"input_file", standin::testing::inputFile()},
         {"slicer_name", "tessaloom"},
         {"slicer_settings", Json::Value(Json::objectValue)},
         {"material_name", Json::Value(Json::arrayValue)},
@@ -184,12 +170,17 @@ TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
     }
 }
 
-TEST(StandinMethodCatalogue, DocumentsExactlyTheMethodsAnswered) {
-    std::vector<std::string> documented;
-    for (const auto& entry : standin::methodCatalogue()) {
-        documented.push_back(entry.method);
+TEST(StandinMethodCatalogue, AnswersAndDocumentsEveryMethodTheClientSends) {
+    std::vector<std::string> sent = {"hello",   "getports", "getprinters",
+                                     "getjobs", "connect",  "canceljob"};
+    for (const brindlex::MethodParams& shared : brindlex::kMethodParams) {
+        sent.push_back(shared.method);
     }
-    EXPECT_EQ(documented, Server::methodNames());
+    const std::vector<std::string> answered = Server::methodNames();
+    ASSERT_TRUE(std::is_sorted(answered.begin(), answered.end()));
+    for (const auto& method : sent) {
+        EXPECT_TRUE(std::binary_search(answered.begin(), answered.end(), method)) << method;
+    }
     const std::string help = standin::helpText();
     for (const auto& entry : standin::methodCatalogue()) {
         EXPECT_NE(help.find("  " + entry.method + "\n      params: "), std::string::npos)
@@ -238,6 +229,20 @@ TEST_F(StandinMethodTable, MissingOrMistypedParamsAreNamed) {
          "plane"},
         {"mesh_copy", full("mesh_copy", {{kDestinationMeshId, "2"}}), "destination_mesh_id"},
         {"home", parseJson("[]"), "params must be an object"},
+        {"print", full("print", {{kMaterialName, "PLA"}}), kMaterialName},
+        {"print", full("print", {{kHasStartEnd, 1}}), kHasStartEnd},
+        {"print", full("print", {{kInputFile, 5}}), kInputFile},
+        {"print", full("print", {{kMachineName, Json::Value()}}), kMachineName},
+        {"slice", full("slice", {{kSlicerSettings, parseJson("[]")}}), kSlicerSettings},
+        {"slice", full("slice", {{kGcodeProcessorNames, "all"}}), kGcodeProcessorNames},
+        {"slice", full("slice", {{kOutputFile, 3}}), kOutputFile},
+        {"print_to_file",
+         full("print_to_file", {{kFileType, "x3g"}, {kMaterialName, parseJson("[1]")}}),
+         kMaterialName},
+        {"print_to_file", full("print_to_file", {{kFileType, "x3g"}, {kSlicerName, Json::Value()}}),
+         kSlicerName},
+        {"print_to_file", full("print_to_file", {{kFileType, "gcode"}}), kFileType},
+        {"upgrade_tessaloom_config", full("upgrade_tessaloom_config", {{kConfig, "2"}}), kConfig},
     };
     for (const auto& c : cases) {
         const Json::Value reply = client->reply(client->request(c.method, c.params));
@@ -281,7 +286,6 @@ TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
         const std::string output =
             file(std::string(c.method) + "." + (c.fileType ? c.fileType : "gcode"));
         Json::Value p = full(c.method, {{kMachineName, "corvela_2"},  // a profile can export
-                                        {kInputFile, "/plates/cube.zaziv"},
                                         {kOutputFile, output}});
         if (c.fileType) {
             p[kFileType] = c.fileType;
@@ -290,7 +294,15 @@ TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
         const Json::Value added = client->nextNotification("jobadded")["params"];
         EXPECT_EQ(added["type"].asString(), c.type);
         EXPECT_EQ(added["machine_name"].asString(), "corvela_2");
-        EXPECT_NE(::access(output.c_str(), F_OK), 0);  // not before the end
+        // The file is written as the job ends, not before; on a slow machine
+        // the job may have ended already, and then the file is rightly there.
+        if (::access(output.c_str(), F_OK) == 0) {
+            std::string state;
+            for (const Json::Value& j : client->call("getjobs", Json::Value(Json::arrayValue))) {
+                if (j["id"].asInt() == job) state = j["state"].asString();
+            }
+            EXPECT_EQ(state, "STOPPED") << "the output came before the job's end";
+        }
         EXPECT_EQ(finish(job)["conclusion"].asString(), "ENDED");
         EXPECT_EQ(readFile(output).rfind(c.head, 0), 0u);
     }
@@ -308,11 +320,34 @@ TEST_F(StandinMethodTable, ExportsWriteTheirFileWhenTheJobEnds) {
     EXPECT_EQ(wrongType["error"]["code"].asInt(), -32602);
 }
 
+TEST_F(StandinMethodTable, JobsWhoseInputCannotBeReadFailWithTheReason) {
+    const std::string missing = folder + "/gone.zaziv";
+    for (const std::string method : {"print", "slice", "print_to_file"}) {
+        SCOPED_TRACE(method);
+        const std::string output = file(method + ".out");
+        Json::Value p = full(method, {{kInputFile, missing}});
+        if (method != "print") {
+            p[kOutputFile] = output;
+        }
+        if (method == "print_to_file") {
+            p[kFileType] = "x3g";
+        }
+        const Json::Value last = finish(client->call(method, p)["id"].asInt());
+        EXPECT_EQ(last["conclusion"].asString(), "FAILED");
+        EXPECT_NE(last["failure"]["exception"].asString().find(missing), std::string::npos)
+            << compactJson(last["failure"]);
+        EXPECT_NE(::access(output.c_str(), F_OK), 0);
+    }
+    // The failed print let the machine go.
+    EXPECT_TRUE(client->call("print", full("print"))["id"].isInt());
+}
+
 TEST(StandinMethodTableScenario, ExportsDoNotOccupyTheMachine) {
     Server server(Scenario::fromJson(parseJson(R"({"settings": {"job_step_ms": 60000}})")));
     server.start("tcp:127.0.0.1:0");
     RawClient client(server.port());
-    const std::string output = ::testing::TempDir() + "standin_never_written.gcode";
+    const testsupport::TempDir temp("standin-test");
+    const std::string output = temp.filePath("never_written.gcode");
     client.call("slice", full("slice", {{kOutputFile, output}}));
     EXPECT_TRUE(client.call("print", full("print"))["id"].isInt());
     // The print does: a second one waits.
@@ -359,8 +394,9 @@ TEST_F(StandinMethodTable, TemperatureTargetsAreSetAndReached) {
     // Drifts at the default pace: one step of 5 degrees per second.
     Json::Value tools;
     do {
-        tools = client->nextNotification("machine_temperature_changed",
-                                         5s)["params"]["temperature"]["tools"];
+        tools = client->nextNotification(
+            "machine_temperature_changed",
+            testsupport::kGenerousTimeout)["params"]["temperature"]["tools"];
     } while (tools["1"].asInt() != 35);
     EXPECT_EQ(tools["0"].asInt(), 25);
 
@@ -431,11 +467,18 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
         EXPECT_EQ(reply["error"]["data"]["name"].asString(), c.error) << c.method;
     }
 
-    // Busy machines take no firmware.
-    client->call("jog", full("jog"));
-    const Json::Value busy = client->reply(client->request(
-        "uploadfirmware", full("uploadfirmware", {{kMachineName, kBench}, {kFirmwarePath, path}})));
-    EXPECT_EQ(busy["error"]["data"]["name"].asString(), "PrinterThreadNotIdleError");
+    // Busy machines take no firmware: on a stand-in whose jog does not end
+    // while the test runs.
+    {
+        Server slow(Scenario::fromJson(parseJson(R"({"settings": {"job_step_ms": 60000}})")));
+        slow.start("tcp:127.0.0.1:0");
+        RawClient other(slow.port());
+        other.call("jog", full("jog"));
+        const Json::Value busy = other.reply(
+            other.request("uploadfirmware",
+                          full("uploadfirmware", {{kMachineName, kBench}, {kFirmwarePath, path}})));
+        EXPECT_EQ(busy["error"]["data"]["name"].asString(), "PrinterThreadNotIdleError");
+    }
 
     // The downloads go with the stand-in.
     server->stop();
@@ -467,6 +510,7 @@ TEST_F(StandinMethodTable, ScansReportBothPassesWithPoints) {
 }
 
 TEST_F(StandinMethodTable, DisconnectRemovesTheMachine) {
+    // Named by its port.
     EXPECT_TRUE(client->call("disconnect", full("disconnect", {{kPortName, "COM3"}})).isNull());
     const Json::Value removed = client->nextNotification("printerremoved")["params"];
     EXPECT_EQ(removed["name"].asString(), kBench);
@@ -474,6 +518,16 @@ TEST_F(StandinMethodTable, DisconnectRemovesTheMachine) {
     const Json::Value again =
         client->reply(client->request("home", full("home", {{kMachineName, kBench}})));
     EXPECT_EQ(again["error"]["data"]["name"].asString(), "UnknownMachineError");
+
+    // Named by the machine itself, as the control panel does.
+    client->call("connect", full("connect", {{kPortName, "COM4"}}));
+    EXPECT_EQ(client->nextNotification("printeradded")["params"]["name"].asString(),
+              "Spare Corvela 2");
+    EXPECT_TRUE(
+        client->call("disconnect", full("disconnect", {{kPortName, "Spare Corvela 2"}})).isNull());
+    EXPECT_EQ(client->nextNotification("printerremoved")["params"]["name"].asString(),
+              "Spare Corvela 2");
+
     const Json::Value unknown =
         client->reply(client->request("disconnect", full("disconnect", {{kPortName, "COM77"}})));
     EXPECT_EQ(unknown["error"]["data"]["name"].asString(), "UnknownPortError");

@@ -30,7 +30,7 @@ const char kBench[] = "Bench Corvela 2X";
 Json::Value printParams(const std::string& machine = kBench) {
     Json::Value params(Json::objectValue);
     params["machine_name"] = machine;
-    params["input_file"] = "/tmp/plates/cube.zaziv";
+    params["input_file"] = standin::testing::inputFile();
     params["material_name"] = Json::Value(Json::arrayValue);
     params["slicer_name"] = "tessaloom";
     params["slicer_settings"] = Json::Value(Json::objectValue);
@@ -200,7 +200,7 @@ TEST(StandinService, ConnectAttachesThePortsMachineOnce) {
 
     // Connecting again answers the same machine and announces nothing.
     EXPECT_EQ(client.call("connect", params)["name"].asString(), "Spare Corvela 2");
-    EXPECT_TRUE(client.quietFor(100ms));
+    EXPECT_TRUE(client.nothingElseArrived());
     EXPECT_EQ(client.call("getprinters").size(), 3u);
 
     // The new machine prints.
@@ -208,19 +208,32 @@ TEST(StandinService, ConnectAttachesThePortsMachineOnce) {
 }
 
 TEST(StandinService, TemperaturesDriftToTheirTargets) {
+    // "Slow" heats for much longer than "Hot" needs: its moves show that the
+    // simulation went on after "Hot" arrived.
     auto server = startServer(R"({
         "settings": {"temperature_step_ms": 5, "temperature_step": 10},
         "printers": [{"name": "Hot", "numberOfToolheads": 2,
                       "temperature": {"tools": {"0": 25, "1": 200}, "heated_platforms": []},
-                      "toolhead_target_temperature": [50, 0]}]})");
+                      "toolhead_target_temperature": [50, 0]},
+                     {"name": "Slow", "numberOfToolheads": 1,
+                      "temperature": {"tools": {"0": 25}, "heated_platforms": []},
+                      "toolhead_target_temperature": [5000]}]})");
     RawClient client(server->port());
     std::vector<std::pair<int, int>> seen;
+    // The next move of one of the two machines.
+    auto nextMove = [&client] {
+        return client.nextNotification("machine_temperature_changed")["params"];
+    };
     // The first moves may happen before this connection exists: follow from
     // the state the handshake reports.
     const Json::Value start = client.call("getprinters")[0]["temperature"]["tools"];
+    ASSERT_EQ(client.call("getprinters")[0]["name"].asString(), "Hot");
     for (;;) {
-        const Json::Value tools = client.nextNotification(
-            "machine_temperature_changed")["params"]["temperature"]["tools"];
+        const Json::Value moved = nextMove();
+        if (moved["name"].asString() != "Hot") {
+            continue;
+        }
+        const Json::Value& tools = moved["temperature"]["tools"];
         seen.emplace_back(tools["0"].asInt(), tools["1"].asInt());
         if (seen.back().second == 25) {
             break;
@@ -238,7 +251,14 @@ TEST(StandinService, TemperaturesDriftToTheirTargets) {
         before = now;
     }
     EXPECT_EQ(seen.back(), std::make_pair(50, 25));
-    EXPECT_TRUE(client.quietFor(100ms));
+    // Three more steps of the simulation: "Hot" stays where it is.
+    for (int slowMoves = 0; slowMoves < 3;) {
+        const Json::Value moved = nextMove();
+        EXPECT_EQ(moved["name"].asString(), "Slow");
+        if (moved["name"].asString() == "Slow") {
+            ++slowMoves;
+        }
+    }
 }
 
 TEST(StandinService, PortsComeAndGo) {

@@ -5,14 +5,12 @@ suite_add_test(standin_tests LABEL standin
     ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/service_methods_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/connection_limits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/service_method_table_test.cpp
-  LIBS brindlex_standin_core)
+  LIBS brindlex_standin_core suite_test_support)
 if(TARGET standin_tests)
   add_dependencies(standin_tests brindlex-standin)
   target_include_directories(standin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src
     ${CMAKE_SOURCE_DIR}/brindlex/include)
-  # Where the program is, for when SUITE_BIN_DIR does not reach the test.
-  target_compile_definitions(standin_tests PRIVATE
-    STANDIN_PROGRAM_PATH="$<TARGET_FILE:brindlex-standin>")
 endif()

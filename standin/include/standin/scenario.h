@@ -21,6 +21,9 @@ struct Scenario {
         int temperatureStep = 5;           // degrees per move toward the target
         int ambientTemperature = 25;       // where a tool with target 0 drifts to
         int firstJobId = 1;                // id of the first new job
+        // "auto": slice runs prusa-slicer when it is installed; "builtin":
+        // slice always writes the stand-in's own G-code.
+        std::string slicer = "auto";
     };
 
     Settings settings;

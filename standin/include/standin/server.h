@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,10 +57,33 @@ public:
     void dropAfter(int received, int sent);
     // While refusing, nothing listens on the address.
     void setRefuseConnections(bool refuse);
+    // How many bytes may wait to be sent to one client before its connection
+    // is dropped (default 64 MiB), for connections accepted from now on.
+    void setSendQueueLimit(std::size_t bytes);
+    // The next `times` jobs that `method` starts (every one when negative)
+    // conclude with `conclusion` ("ENDED", "FAILED" or "CANCELED"): after
+    // their passes, or, with beforeReply, at once, the job's notifications
+    // then reaching the client before the call's reply.
+    void setJobOutcome(const std::string& method, const std::string& conclusion,
+                       bool beforeReply = false, int times = 1);
     // Ports come and go as if plugged in or out.
     void attachPort(const Json::Value& port);
     void detachPort(const std::string& portName);
+    // Printers and jobs as tests push them: a printer record added (or
+    // replacing the one of its name) with "printeradded"; members merged into
+    // a printer's record with "printerchanged"; an attached printer unplugged
+    // with "printerremoved"; a job added with "jobadded" that only these
+    // calls (and a cancel) move on; members merged into a job with
+    // "jobchanged". Throw std::invalid_argument for bad records, names, ids.
+    void addPrinter(const Json::Value& printer);
+    void changePrinter(const std::string& name, const Json::Value& members);
+    void removePrinter(const std::string& name);
+    void addJob(const Json::Value& job);
+    void changeJob(int id, const Json::Value& members);
 
+    // The latest requests, oldest first: at most `records` are kept
+    // (default 10,000, at least 1); older ones give way.
+    void setRequestLogLimit(std::size_t records);
     std::vector<RequestRecord> requests() const;
     void clearRequests();
     // Waits until a request for `method` has been received (or any request
