@@ -2,11 +2,14 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
-#include <QTest>
 
 #include "test_support.h"
 #include "viewkit/azimuth_zenith_controller.h"
 #include "viewkit/view_model.h"
+
+#include <testsupport/qt/animation_clock.h>
+
+#include <chrono>
 
 using Vantrell::AzimuthZenithController;
 using Vantrell::ViewModel;
@@ -18,7 +21,6 @@ using viewkit_test::expectNear;
 class AzimuthZenithControllerTest : public testing::Test {
 protected:
     void SetUp() override {
-        viewkit_test::app();
         view.resize(800, 600);
         controller = std::make_unique<AzimuthZenithController>(&view);
     }
@@ -188,11 +190,11 @@ TEST_F(AzimuthZenithControllerTest, ZoomStaysWithinItsLimits) {
 }
 
 TEST_F(AzimuthZenithControllerTest, WheelDuringAZoomAnimationZoomsFromWhereItIs) {
-    controller->navIn();
-    QTest::qWait(100);  // let the animation move a little
+    testsupport::qt::AnimationClock clock;
+    controller->navIn();  // from 0.25 to 0.275 in 500 ms
+    clock.advance(std::chrono::milliseconds(200));
     const float shown = controller->zoom();
-    EXPECT_GE(shown, 0.25f);
-    EXPECT_LE(shown, 0.275f);
+    EXPECT_NEAR(shown, 0.26f, 1e-5f);  // two fifths of the way
     wheel(120);
     const float afterWheel = controller->zoom();
     EXPECT_NEAR(afterWheel, shown + 0.1f, 1e-6f);

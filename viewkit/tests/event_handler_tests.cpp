@@ -18,10 +18,7 @@ namespace {
 
 class EventHandlerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        viewkit_test::app();
-        view.resize(800, 600);
-    }
+    void SetUp() override { view.resize(800, 600); }
 
     // A mouse event at a screen position; the scene position is the same
     // point, the last scene position the previous event's.

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "test_support.h"
+
+#include <testsupport/log_capture.h>
 #include "viewkit/gl_util.h"
 #include "viewkit/material.h"
 
@@ -30,7 +32,7 @@ TEST(GLErrorTextTest, NamesEveryKnownCode) {
 }
 
 TEST(GLFormatLogTest, ListsEveryPropertyInOneInfoEntry) {
-    viewkit_test::CapturingLog log;
+    testsupport::LogCapture log;
     QGLFormat format;
     format.setVersion(2, 1);
     format.setSamples(4);
@@ -38,12 +40,13 @@ TEST(GLFormatLogTest, ListsEveryPropertyInOneInfoEntry) {
     Vantrell::logQGLFormat(format);
     const auto entries = log.entries();
     ASSERT_EQ(entries.size(), 1u);
-    const std::string& e = entries[0];
+    const std::string& e = entries[0].message;
+    EXPECT_EQ(entries[0].severity, brindlex::Log::INFO);
     EXPECT_EQ(e.rfind("QGLFormat: accum=0, accumBufferSize=", 0), 0u) << e;
     EXPECT_NE(e.find(", majorVersion=2, minorVersion=1, "), std::string::npos) << e;
     EXPECT_NE(e.find(", sampleBuffers=1, samples=4, stencil=0, "), std::string::npos) << e;
     EXPECT_NE(e.find(", stereo=0, swapInterval="), std::string::npos) << e;
-    EXPECT_EQ(e.back(), '\n');
+    EXPECT_TRUE(entries[0].lineEnded);
     const char* names[] = {"accum=",
                            "accumBufferSize=",
                            "alpha=",

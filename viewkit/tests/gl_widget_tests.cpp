@@ -4,6 +4,9 @@
 #include <QTest>
 
 #include "test_support.h"
+
+#include <testsupport/log_capture.h>
+#include <testsupport/qt/wait.h>
 #include "viewkit/gl_widget.h"
 #include "viewkit/view_model.h"
 
@@ -12,8 +15,7 @@ using Vantrell::Ground;
 namespace {
 
 TEST(GLWidgetTest, SharesTheHiddenContextAndFollowsItsViewport) {
-    viewkit_test::app();
-    viewkit_test::CapturingLog log;
+    testsupport::LogCapture log;
     QGLWidget hidden;  // the program's one hidden context
     ASSERT_TRUE(hidden.isValid());
 
@@ -37,13 +39,13 @@ TEST(GLWidgetTest, SharesTheHiddenContextAndFollowsItsViewport) {
     EXPECT_FLOAT_EQ(widget.viewModel().aspect(), 640.0f / 480.0f);
 
     widget.resize(300, 200);
-    QTest::qWait(20);
-    EXPECT_EQ(widget.viewModel().viewport(), QRect(0, 0, 300, 200));
+    EXPECT_TRUE(testsupport::qt::waitUntil(
+        [&] { return widget.viewModel().viewport() == QRect(0, 0, 300, 200); }));
     EXPECT_EQ(widget.sceneRect(), QRectF(0, 0, 300, 200));
 
-    EXPECT_EQ(log.entriesContaining("QGLWidget: isValid=").size(), 1u);
-    EXPECT_EQ(log.entriesContaining("QGLWidget: isValid=1, isSharing=1\n").size(), 1u);
-    EXPECT_EQ(log.entriesContaining("QGLFormat: accum=").size(), 1u);
+    EXPECT_EQ(log.messagesContaining("QGLWidget: isValid=").size(), 1u);
+    EXPECT_EQ(log.messagesContaining("QGLWidget: isValid=1, isSharing=1").size(), 1u);
+    EXPECT_EQ(log.messagesContaining("QGLFormat: accum=").size(), 1u);
 }
 
 }  // namespace

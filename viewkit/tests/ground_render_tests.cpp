@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "test_support.h"
+
+#include <testsupport/log_capture.h>
 #include "viewkit/ground.h"
 #include "viewkit/view_model.h"
 
@@ -62,7 +64,6 @@ public:
 class GroundRenderTest : public testing::Test {
 protected:
     void SetUp() override {
-        viewkit_test::app();
         hidden = std::make_unique<QGLWidget>();
         ASSERT_TRUE(hidden->isValid());
     }
@@ -87,11 +88,11 @@ protected:
 };
 
 TEST_F(GroundRenderTest, PlateShowsAtTheCentreAndBackgroundAtTheCorner) {
-    viewkit_test::CapturingLog log;
+    testsupport::LogCapture log;
     auto view = draw(Ground::Rectangle, Ground::NoFlags);
     ASSERT_FALSE(view->frame.isNull());
     EXPECT_EQ(view->errorAfterDrawing, GLenum(GL_NO_ERROR));
-    EXPECT_TRUE(log.entriesContaining("glGetError").empty());
+    EXPECT_TRUE(log.messagesContaining("glGetError").empty());
 
     const QColor background = view->frame.pixelColor(2, 2);
     expectGrey(background, 204, 1, "corner");
@@ -117,15 +118,15 @@ TEST_F(GroundRenderTest, PlateShowsAtTheCentreAndBackgroundAtTheCorner) {
 
 TEST_F(GroundRenderTest, EverythingDrawsWithoutAGLError) {
     for (const Ground::PlatformShape shape : {Ground::Rectangle, Ground::Circle}) {
-        viewkit_test::CapturingLog log;
+        testsupport::LogCapture log;
         auto view = draw(shape, Ground::MachineBounds | Ground::CoarseGrid | Ground::FineGrid |
                                     Ground::Logo | Ground::SmoothLines);
         EXPECT_EQ(view->errorAfterDrawing, GLenum(GL_NO_ERROR)) << shape;
-        EXPECT_TRUE(log.entriesContaining("glGetError").empty()) << shape;
+        EXPECT_TRUE(log.messagesContaining("glGetError").empty()) << shape;
         // A second frame: the logo texture and the driver limits are reused.
         view->updateGL();
         EXPECT_EQ(view->errorAfterDrawing, GLenum(GL_NO_ERROR)) << shape;
-        EXPECT_TRUE(log.entriesContaining("glGetError").empty()) << shape;
+        EXPECT_TRUE(log.messagesContaining("glGetError").empty()) << shape;
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include "test_support.h"
 #include "viewkit/ground.h"
+
+#include <testsupport/qt/animation_clock.h>
+
+#include <chrono>
 
 using Vantrell::BoundingBox;
 using Vantrell::Ground;
@@ -21,7 +23,6 @@ TEST(GroundTest, FlagsCombineBitByBit) {
 }
 
 TEST(GroundTest, SetMachineBoundsTakesTheBoxAtOnce) {
-    viewkit_test::app();
     Ground ground(nullptr, kSmall, Ground::Rectangle, Ground::MachineBounds);
     int redraws = 0;
     QObject::connect(&ground, &Ground::requestRedraw, [&redraws] { ++redraws; });
@@ -33,25 +34,23 @@ TEST(GroundTest, SetMachineBoundsTakesTheBoxAtOnce) {
 }
 
 TEST(GroundTest, AnimatedBoundsStartFromWhereTheCornersAre) {
-    viewkit_test::app();
     Ground ground(nullptr, kSmall, Ground::Rectangle, Ground::MachineBounds);
     int redraws = 0;
     QObject::connect(&ground, &Ground::requestRedraw, [&redraws] { ++redraws; });
 
+    testsupport::qt::AnimationClock clock;
     ground.animateMachineBounds(kLarge);
-    // Wait for the first steps only: the glide takes half a second.
-    for (int i = 0; i < 100 && (ground.getMin() == kSmall.min() || redraws < 3); ++i) {
-        QTest::qWait(5);
-    }
+    // The glide takes half a second and slows down at its end: after a fifth
+    // of it the corners have gone 1 - 0.8^4 = 0.5904 of the way.
+    clock.advance(std::chrono::milliseconds(100));
     const QVector3D between = ground.getMin();
-    EXPECT_LT(between.x(), -50.0f);
-    EXPECT_GT(between.x(), -150.0f);
-    EXPECT_GT(redraws, 2);
+    viewkit_test::expectNear(between, QVector3D(-109.04f, -64.76f, 0), 1e-3f);
+    EXPECT_GT(redraws, 0);
 
     // A second call glides on from the intermediate corners.
     ground.animateMachineBounds(kSmall);
     EXPECT_EQ(ground.getMin(), between);
-    for (int i = 0; i < 100 && ground.machineBounds() != kSmall; ++i) QTest::qWait(20);
+    clock.advance(std::chrono::milliseconds(500));
     EXPECT_EQ(ground.machineBounds(), kSmall);
 }
 

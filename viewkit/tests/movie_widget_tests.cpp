@@ -5,11 +5,12 @@
 #include <QLayout>
 #include <QMovie>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdint>
 #include <vector>
 
 #include "test_support.h"
+
+#include <testsupport/qt/wait.h>
 #include "viewkit/movie_widget.h"
 
 namespace {
@@ -84,7 +85,6 @@ private:
 };
 
 TEST(MovieWidgetTest, PlaysTheAnimationInALabelOfTheFirstFrameSize) {
-    viewkit_test::app();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("spinner.gif");
@@ -116,16 +116,11 @@ TEST(MovieWidgetTest, PlaysTheAnimationInALabelOfTheFirstFrameSize) {
     EXPECT_TRUE(first == QColor(255, 0, 0) || first == QColor(0, 255, 0))
         << first.name().toStdString();
     // The animation moves on by itself.
-    bool sawSecond = false;
-    for (int i = 0; i < 50 && !sawSecond; ++i) {
-        QTest::qWait(20);
-        sawSecond = movie->currentImage().pixelColor(0, 0) == QColor(0, 255, 0);
-    }
-    EXPECT_TRUE(sawSecond);
+    EXPECT_TRUE(testsupport::qt::waitUntil(
+        [&] { return movie->currentImage().pixelColor(0, 0) == QColor(0, 255, 0); }));
 }
 
 TEST(MovieWidgetTest, MissingFileGivesAnEmptyWidget) {
-    viewkit_test::app();
     Vantrell::MovieWidget widget(QStringLiteral("/nonexistent/spinner.gif"));
     QLabel* label = widget.findChild<QLabel*>();
     ASSERT_NE(label, nullptr);

@@ -6,6 +6,8 @@
 
 #include "viewkit/view_model.h"
 
+#include <testsupport/qt/print.h>
+
 using Vantrell::ViewModel;
 
 namespace {
@@ -39,7 +41,8 @@ TEST(ViewModelTest, StartsUnzoomedWithANullViewport) {
     EXPECT_EQ(vm.zoom(), 0.0);
     EXPECT_EQ(vm.aspect(), 1.0f);
     EXPECT_EQ(vm.viewport(), QRect(0, 0, 0, 0));
-    EXPECT_EQ(vm.viewport().right(), -1);
+    // The null viewport counts as one pixel: positions are not divided by zero.
+    EXPECT_EQ(vm.normalizedScreenCoordinates(QPointF(3, 6)), QPointF(3, 6));
     EXPECT_EQ(vm.projectionMode(), ViewModel::Perspective);
     EXPECT_EQ(vm.lookEye(), QVector3D(0, 300, 0));
     EXPECT_EQ(vm.lookTarget(), QVector3D(0, 0, 0));
@@ -72,10 +75,10 @@ TEST(ViewModelTest, SettingTheSameProjectionModeOnlyAnnouncesIt) {
 TEST(ViewModelTest, PerspectiveFrustumFollowsTheZoom) {
     ViewModel vm;
     vm.setZoom(0.25);
-    // The cotangent of 0.25 over the near plane of 8: a half-angle of about 26.1 degrees.
-    const float c = 3.9163f;
-    EXPECT_NEAR(vm.projection()(1, 1), 8.0f / c, 1e-3f);
-    EXPECT_NEAR(std::atan(c / 8.0) * 180.0 / M_PI, 26.1, 0.05);
+    // The frustum's half-height is 3.9163 at the near plane of 8: a vertical
+    // half-angle of about 26.1 degrees.
+    EXPECT_NEAR(vm.projection()(1, 1), 8.0f / 3.9163f, 1e-3f);
+    EXPECT_NEAR(std::atan(1.0 / vm.projection()(1, 1)) * 180.0 / M_PI, 26.1, 0.05);
     EXPECT_NEAR(vm.zoomAdjustmentFactor(), 290.10, 0.01);
 
     // A larger zoom narrows the view: the same point lands further out.

@@ -33,8 +33,8 @@ public:
     };
 
     // The logo is read from the host program's resource ":/platform_logo.png".
-    Ground(QGLWidget* glWidget, const BoundingBox& machineBox, PlatformShape shape,
-           DrawFlags flags);
+    Ground(QGLWidget* glWidget, const BoundingBox& machineBox, PlatformShape shape, DrawFlags flags,
+           QObject* parent = nullptr);
     ~Ground() override;
 
     // Takes the new build volume at once.

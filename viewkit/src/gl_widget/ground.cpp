@@ -166,8 +166,8 @@ public:
 };
 
 Ground::Ground(QGLWidget* glWidget, const BoundingBox& machineBox, PlatformShape shape,
-               DrawFlags flags)
-    : QObject(nullptr), d(std::make_unique<Private>(glWidget, machineBox, shape, flags)) {
+               DrawFlags flags, QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(glWidget, machineBox, shape, flags)) {
     setupAnimation(d->minAnimation, this, "min");
     setupAnimation(d->maxAnimation, this, "max");
 }
