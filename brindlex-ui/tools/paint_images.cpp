@@ -1,13 +1,15 @@
-// Draws the printer pictures of the library's resources: one picture per
-// printer family and per button state (up, over, down), plus the pictures for
-// a service error and for a machine that is not connected.
+// Draws the pictures of the library's resources: one printer picture per
+// printer family and per button state (up, over, down), the pictures for a
+// service error and for a machine that is not connected (into printers/), and
+// the library's window icon in seven sizes (into app_icons/).
 //
-// Usage: brindlex-ui-paint-images <output folder>
+// Usage: brindlex-ui-paint-images <resources folder>
 // The pictures are plain vector drawings, so running the program again gives
 // the same files.
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -140,6 +142,36 @@ void drawNotConnected(QPainter& p, const Look& look) {
     p.drawRect(QRectF(52, 83, 10, 10));
 }
 
+bool save(const QImage& image, const QString& path) {
+    if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// The window icon: a printer on a round badge, drawn at 96 pixels and scaled.
+bool paintIcon(const QString& folder, int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / qreal(kSize), size / qreal(kSize));
+    const Look look = lookFor(State::Up);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.accent);
+    p.drawEllipse(QRectF(2, 2, kSize - 4, kSize - 4));
+    Look inverse = look;
+    inverse.frame = Qt::white;
+    inverse.accent = look.background;
+    p.translate(0, 4);
+    drawBoxPrinter(p, inverse, 56, false, false, QString());
+    p.end();
+    return save(
+        image,
+        QStringLiteral("%1/app_icons/hicolor/%2x%2/apps/brindlex_ui.png").arg(folder).arg(size));
+}
+
 bool paint(const QString& folder, const QString& base, State state) {
     QImage image(kSize, kSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -167,12 +199,7 @@ bool paint(const QString& folder, const QString& base, State state) {
     const char* suffix = state == State::Up     ? "_up.png"
                          : state == State::Over ? "_over.png"
                                                 : "_down.png";
-    const QString path = QDir(folder).filePath("printer_" + base + suffix);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return save(image, QDir(folder).filePath("printers/printer_" + base + suffix));
 }
 
 }  // namespace
@@ -180,7 +207,7 @@ bool paint(const QString& folder, const QString& base, State state) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <resources folder>\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -194,6 +221,9 @@ int main(int argc, char** argv) {
         for (State state : {State::Up, State::Over, State::Down}) {
             if (!paint(folder, QString::fromLatin1(base), state)) return 1;
         }
+    }
+    for (int size : {16, 24, 32, 64, 128, 256, 512}) {
+        if (!paintIcon(folder, size)) return 1;
     }
     return 0;
 }
