@@ -46,8 +46,14 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-const int kNotifications = 200;
-const int kPointsPerNotification = 2000;
+// SUITE_BENCH_SMOKE (the tests' smoke run): the smallest sizes.
+const bool kSmoke = std::getenv("SUITE_BENCH_SMOKE") != nullptr;
+const int kNotifications = kSmoke ? 5 : 200;
+const int kPointsPerNotification = kSmoke ? 20 : 2000;
+
+// Every benchmark follows jobs of its own: one counter for the whole program,
+// so no run reuses an id whose record an earlier run filled with points.
+int nextJobId = 1000;
 
 class QuietLog : public brindlex::Log {
 public:
@@ -107,7 +113,8 @@ Json::Value jobUpdate(int id, int step) {
 // notification.
 class CopyingWatch : public QObject {
 public:
-    CopyingWatch(brindlex::BrindlexQt& service, int id) : service(service), id(id) {
+    CopyingWatch(brindlex::BrindlexQt& service, int id, QObject* parent = nullptr)
+        : QObject(parent), service(service), id(id) {
         connect(&service, &brindlex::BrindlexQt::jobChanged, this, [this](int changed) {
             if (changed != this->id || ended) return;
             ended = this->service.jobFromID(changed).conclusion() == brindlex::ENDED;
@@ -121,11 +128,10 @@ public:
 template <typename StartWatch>
 void follow(benchmark::State& state, StartWatch startWatch) {
     Environment& env = environment();
-    static int nextId = 1000;
     std::uint64_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int id = ++nextId;
+        const int id = ++nextJobId;
         std::vector<Json::Value> updates;
         for (int step = 0; step < kNotifications; ++step) updates.push_back(jobUpdate(id, step));
         env.server->notify("jobadded", standin::Scenario::completeJob(
