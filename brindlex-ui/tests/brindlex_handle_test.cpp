@@ -1,9 +1,8 @@
-#include "service_fixture.h"
-#include "test_support.h"
+#include <testsupport/log_capture.h>
+#include <testsupport/qt/wait.h>
+#include <testsupport/standin.h>
 
 #include <brindlex-ui/service/brindlex_handle.h>
-
-#include <brindlex/tcp_address.h>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -51,8 +50,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
         handle = std::make_unique<brindlex::ui::BrindlexHandle>(settings.get());
-        (*handle)->connectToDaemon(brindlex::TcpAddress("127.0.0.1", server.port()));
-        test::clearLog();
+        (*handle)->connectToDaemon(*standin.clientAddress());
+        log.clear();
     }
     void TearDown() override { handle.reset(); }
 
@@ -68,17 +67,20 @@ protected:
     void attach(const Json::Value& p) {
         server.attachPort(p);
         const std::string name = p["name"].asString();
-        ASSERT_TRUE(test::waitUntil([&] {
+        ASSERT_TRUE(testsupport::qt::waitUntil([&] {
             for (const auto& known : (*handle)->ports()) {
                 if (known.name == name) return true;
             }
             return false;
         }));
-        test::settle(100);
+        // The handle answers the port from the event loop; its requests are
+        // handled once a round trip made after them is back.
+        ASSERT_TRUE(testsupport::qt::sentinelRoundTrip((*handle)->jsonRpc()));
+        ASSERT_TRUE(testsupport::qt::sentinelRoundTrip((*handle)->jsonRpc()));
     }
     void detach(const std::string& name) {
         server.detachPort(name);
-        ASSERT_TRUE(test::waitUntil([&] {
+        ASSERT_TRUE(testsupport::qt::waitUntil([&] {
             for (const auto& known : (*handle)->ports()) {
                 if (known.name == name) return false;
             }
@@ -86,13 +88,12 @@ protected:
         }));
     }
 
-    standin::Server server{noPorts()};
+    testsupport::Standin standin{noPorts()};
+    standin::Server& server = standin.server();
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<brindlex::ui::BrindlexHandle> handle;
-
-public:
-    BrindlexHandleTest() { server.start("tcp:127.0.0.1:0"); }
+    testsupport::LogCapture log;
 };
 
 TEST(BrindlexHandle, NullSettingsAreRefused) {
@@ -107,7 +108,7 @@ TEST(BrindlexHandle, NullSettingsAreRefused) {
 TEST_F(BrindlexHandleTest, WhitelistedPortsAreConnectedAtOnce) {
     attach(port("COM3", "W1", 0x7E57, 0x0004, "The Corvela 2X"));
     EXPECT_EQ(connectedPorts(), (std::vector<std::string>{"COM3"}));
-    EXPECT_NE(test::logText().find("COM3"), std::string::npos);
+    EXPECT_NE(log.text().find("COM3"), std::string::npos);
 }
 
 TEST_F(BrindlexHandleTest, APortIsConnectedOnceItsPrinterModelIsKnown) {
@@ -117,7 +118,8 @@ TEST_F(BrindlexHandleTest, APortIsConnectedOnceItsPrinterModelIsKnown) {
     EXPECT_FALSE(settings->contains("KnownMachineTypes/SER9"));
 
     server.notify("printeradded", printerOn("Found 2X", "COM9", "The Corvela 2X"));
-    ASSERT_TRUE(test::waitUntil([&] { return settings->contains("KnownMachineTypes/SER9"); }));
+    ASSERT_TRUE(
+        testsupport::qt::waitUntil([&] { return settings->contains("KnownMachineTypes/SER9"); }));
     EXPECT_EQ(settings->value("KnownMachineTypes/SER9").toString(), "corvela_2x");
 
     detach("COM9");
@@ -132,16 +134,15 @@ TEST_F(BrindlexHandleTest, AnIdentifierNoLongerKnownConnectsNothing) {
     settings->setValue("KnownMachineTypes/OLD1", "Corvela_2X");
     attach(port("COM8", "OLD1", 0x1234, 0x0002, "The Corvela 2X"));
     EXPECT_TRUE(connectedPorts().empty());
-    EXPECT_NE(test::logText().find("Invalid machine type identifier:\nCorvela_2X\n"),
-              std::string::npos)
-        << test::logText();
+    EXPECT_NE(log.text().find("Invalid machine type identifier:\nCorvela_2X\n"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(BrindlexHandleTest, APrinterOfAnUnknownModelWritesNothing) {
     attach(port("COM7", "SER7", 0x1234, 0x0003, "The Corvela 2X"));
     server.notify("printeradded", printerOn("Mystery", "COM7", "Mystery printer"));
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return test::logText().find("Invalid machine type\n") != std::string::npos; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil(
+        [&] { return log.text().find("Invalid machine type\n") != std::string::npos; }));
     EXPECT_FALSE(settings->contains("KnownMachineTypes/SER7"));
 }
 

@@ -1,5 +1,5 @@
+#include <testsupport/qt/wait.h>
 #include "service_fixture.h"
-#include "test_support.h"
 
 #include <brindlex-ui/service/brindlex_qt.h>
 
@@ -115,7 +115,7 @@ TEST(BrindlexQt, EveryNotificationArrivesQueuedOnTheGuiThread) {
     SignalLog log(*fixture.service);
     fixture.connect();
     // The handshake's printers are reported on this thread, before connected.
-    EXPECT_TRUE(test::waitUntil([&] { return log.receivedAll("portAttached COM4"); }));
+    EXPECT_TRUE(testsupport::qt::waitUntil([&] { return log.receivedAll("portAttached COM4"); }));
     auto& server = fixture.server;
 
     server.notify("jobadded", test::ServiceFixture::job(7, "RUNNING"));
@@ -130,9 +130,9 @@ TEST(BrindlexQt, EveryNotificationArrivesQueuedOnTheGuiThread) {
     server.notify("printeradded", bench);
     server.notify("camera_closed", "/dev/video0");
     server.detachPort("COM4");
-    ASSERT_TRUE(test::waitUntil([&] { return log.receivedAll("portDetached COM4"); }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return log.receivedAll("portDetached COM4"); }));
     server.stop();
-    ASSERT_TRUE(test::waitUntil([&] { return log.receivedAll("disconnected"); }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return log.receivedAll("disconnected"); }));
 
     // Everything reached the receiver on the GUI thread; only the printers of
     // the handshake and connected were emitted there, the rest on the reader
@@ -165,7 +165,9 @@ TEST(BrindlexQt, AFailedHandshakeSendsNoConnected) {
     fixture.server.refuse("hello");
     SignalLog log(*fixture.service);
     EXPECT_ANY_THROW(fixture.connect());
-    test::settle(50);
+    // connected is only ever emitted by connectToDaemon on the calling thread,
+    // so it would have been recorded by now.
+    for (const auto& e : log.emittedCopy()) EXPECT_NE(e.text, "connected");
     EXPECT_FALSE(log.receivedAll("connected"));
 }
 
@@ -180,19 +182,41 @@ TEST(BrindlexQt, DestroyingTheBridgeWhileNotificationsArriveIsClean) {
                          [&](int) { ++received; });
         fixture.connect();
         std::atomic<bool> stop{false};
+        std::atomic<bool> bridgeGone{false};
+        std::atomic<int> sent{0};
+        // While the bridge lives the sender stops after a few thousand
+        // notifications: an endless flood outgrows the stand-in's send queue
+        // on a slow machine, and the connection is dropped.
         std::thread sender([&] {
             for (int i = 1; !stop; ++i) {
+                if (!bridgeGone && sent >= 20000) {
+                    std::this_thread::yield();
+                    continue;
+                }
                 fixture.server.notify("jobchanged", test::ServiceFixture::job(i % 50, "RUNNING"));
+                ++sent;
             }
         });
-        test::waitUntil([&] { return received > 5; });
+        struct JoinOnExit {
+            std::atomic<bool>& stop;
+            std::thread& thread;
+            ~JoinOnExit() {
+                stop = true;
+                thread.join();
+            }
+        } joinOnExit{stop, sender};
+        ASSERT_TRUE(testsupport::qt::waitUntil([&] { return received > 5; }))
+            << "round " << round << ": sent " << sent << ", received " << received;
         fixture.service.reset();
-        const int before = received;
-        test::settle(20);
-        stop = true;
-        sender.join();
-        // Signals already queued before the bridge went may still arrive.
-        EXPECT_GE(received, before);
+        bridgeGone = true;
+        // Signals queued before the bridge went are delivered now; none may
+        // follow while the stand-in goes on sending.
+        QCoreApplication::sendPostedEvents();
+        const int delivered = received;
+        const int sentBefore = sent;
+        ASSERT_TRUE(testsupport::qt::waitUntil([&] { return sent > sentBefore + 200; }));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(received, delivered);
     }
 }
 

@@ -2,8 +2,6 @@
 #include "brindlex-ui/widgets/color_combo_box.h"
 #include "brindlex-ui/widgets/color_label.h"
 
-#include "test_support.h"
-
 #include <QGuiApplication>
 #include <QPalette>
 #include <QSignalSpy>

@@ -1,11 +1,12 @@
 #include "brindlex-ui/core/file_chooser.h"
 #include "brindlex-ui/core/message_box.h"
 
-#include "test_support.h"
+#include "test_files.h"
+
+#include <testsupport/qt/modal_answerer.h>
+#include <testsupport/qt/scripted_file_dialogs.h>
 
 #include <QDir>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,56 +88,6 @@ TEST(FileChooserResult, CanceledResultHasOneEmptyPath) {
     EXPECT_EQ(canceled.filter, FileFilter("invalid", "invalid"));
 }
 
-// Answers the dialogs from a script and records what they were shown.
-class ScriptedDialogs : public brindlex::FileDialogs {
-public:
-    struct Answer {
-        QString path;        // empty: the user cancels
-        QString filterText;  // the filter the user leaves selected
-    };
-    std::deque<Answer> answers;
-    std::deque<int> overwriteAnswers;
-    QStringList starts;       // where each save dialog started
-    QStringList preselected;  // the filter each dialog came up with
-    QStringList overwriteQuestions;
-
-    QString getSaveFileName(QWidget*, const QString&, const QString& start, const QString&,
-                            QString* selectedFilter, QFileDialog::Options options) override {
-        EXPECT_TRUE(options & QFileDialog::DontConfirmOverwrite);
-        starts << start;
-        preselected << *selectedFilter;
-        return next(selectedFilter);
-    }
-    QString getOpenFileName(QWidget*, const QString&, const QString& start, const QString&,
-                            QString* selectedFilter) override {
-        starts << start;
-        preselected << *selectedFilter;
-        return next(selectedFilter);
-    }
-    QStringList getOpenFileNames(QWidget* parent, const QString& title, const QString& start,
-                                 const QString& filters, QString* selectedFilter) override {
-        const QString one = getOpenFileName(parent, title, start, filters, selectedFilter);
-        return one.isEmpty() ? QStringList() : one.split('|');
-    }
-    int confirmOverwrite(const QString& fileName, QWidget*) override {
-        overwriteQuestions << fileName;
-        EXPECT_FALSE(overwriteAnswers.empty());
-        const int answer = overwriteAnswers.front();
-        overwriteAnswers.pop_front();
-        return answer;
-    }
-
-private:
-    QString next(QString* selectedFilter) {
-        EXPECT_FALSE(answers.empty()) << "the dialog was shown once too often";
-        if (answers.empty()) return QString();
-        const Answer answer = answers.front();
-        answers.pop_front();
-        if (!answer.filterText.isNull()) *selectedFilter = answer.filterText;
-        return answer.path;
-    }
-};
-
 class ScriptedValidator : public FileChooserValidator {
 public:
     std::deque<Result> verdicts;
@@ -149,6 +100,7 @@ public:
     }
 };
 
+// The choosers without a dialogs argument, answered by the test's dialogs.
 class SaveLoop : public testing::Test {
 protected:
     void SetUp() override {
@@ -157,58 +109,71 @@ protected:
     }
     QString path(const QString& name) const { return QDir(dir.path()).absoluteFilePath(name); }
     FileChooserResult save(FileChooserValidator* validator = nullptr) {
-        return brindlex::chooseSavePath(nullptr, "Save", path("start.zaziv"), filters, validator,
-                                        dialogs);
+        return brindlex::chooseSavePath(nullptr, "Save", path("start.zaziv"), filters, validator);
     }
 
     QTemporaryDir dir;
     FileFilterList filters{{kZaziv, kStl}};
-    ScriptedDialogs dialogs;
+    testsupport::qt::ScriptedFileDialogs dialogs;
 };
 
 TEST_F(SaveLoop, CancelGivesTheCanceledResult) {
-    dialogs.answers = {{"", QString()}};
+    dialogs.cancel();
     const FileChooserResult result = save();
     EXPECT_TRUE(result.canceled);
-    EXPECT_EQ(dialogs.starts, QStringList{path("start.zaziv")});
-    EXPECT_EQ(dialogs.preselected, QStringList{kZaziv.dialogFilter});
+    EXPECT_EQ(dialogs.starts(), QStringList{path("start.zaziv")});
+    EXPECT_EQ(dialogs.preselectedFilters(), QStringList{kZaziv.dialogFilter});
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Save");
+    EXPECT_EQ(dialogs.calls()[0].filters, filters.dialogFilterString);
+    // The chooser asks about replacing files itself.
+    EXPECT_TRUE(dialogs.calls()[0].options & QFileDialog::DontConfirmOverwrite);
 }
 
 TEST_F(SaveLoop, ChosenNameGetsTheSelectedFiltersSuffix) {
-    dialogs.answers = {{path("part.zaziv"), kStl.dialogFilter}};
+    dialogs.choose(path("part.zaziv"), kStl.dialogFilter);
     const FileChooserResult result = save();
     ASSERT_FALSE(result.canceled);
     EXPECT_EQ(result.paths, QStringList{path("part.stl")});
     EXPECT_EQ(result.filter, kStl);
-    EXPECT_TRUE(dialogs.overwriteQuestions.isEmpty());
+    EXPECT_TRUE(dialogs.overwriteQuestions().isEmpty());
 }
 
 TEST_F(SaveLoop, RefusingToReplaceAsksAgainAtTheSamePath) {
-    dialogs.answers = {{path("existing"), kStl.dialogFilter}, {"", QString()}};
-    dialogs.overwriteAnswers = {0};
+    dialogs.choose(path("existing"), kStl.dialogFilter).replace(false).cancel();
     EXPECT_TRUE(save().canceled);
-    EXPECT_EQ(dialogs.overwriteQuestions, QStringList{"existing.stl"});
-    EXPECT_EQ(dialogs.starts, (QStringList{path("start.zaziv"), path("existing.stl")}));
+    EXPECT_EQ(dialogs.overwriteQuestions(), QStringList{"existing.stl"});
+    EXPECT_EQ(dialogs.starts(), (QStringList{path("start.zaziv"), path("existing.stl")}));
     // The filter chosen in the first pass is still selected in the second.
-    EXPECT_EQ(dialogs.preselected, (QStringList{kZaziv.dialogFilter, kStl.dialogFilter}));
+    EXPECT_EQ(dialogs.preselectedFilters(), (QStringList{kZaziv.dialogFilter, kStl.dialogFilter}));
 }
 
 TEST_F(SaveLoop, AgreeingToReplaceAcceptsTheFile) {
-    dialogs.answers = {{path("existing.stl"), kStl.dialogFilter}};
-    dialogs.overwriteAnswers = {1};
+    dialogs.choose(path("existing.stl"), kStl.dialogFilter).replace(true);
     const FileChooserResult result = save();
     EXPECT_EQ(result.paths, QStringList{path("existing.stl")});
     EXPECT_EQ(result.filter, kStl);
+}
+
+TEST_F(SaveLoop, TheReplaceQuestionIsTheCataloguesBox) {
+    testsupport::qt::ModalAnswerer answerer;
+    answerer.pressCode(0).pressCode(1);
+    dialogs.choose(path("existing.stl"), kStl.dialogFilter).choose(path("existing.stl"));
+    const FileChooserResult result = save();
+    EXPECT_EQ(result.paths, QStringList{path("existing.stl")});
+    ASSERT_EQ(answerer.shown().size(), 2u);
+    EXPECT_EQ(answerer.shown()[0].title, "A file named \"existing.stl\" already exists");
+    EXPECT_EQ(answerer.shown()[0].buttons, (QStringList{"&Cancel", "&Replace"}));
 }
 
 TEST_F(SaveLoop, ValidatorSendsTheUserBackWithAShorterName) {
     ScriptedValidator validator;
     validator.verdicts = {{FileChooserValidator::AskAgain, path("short.zaziv")},
                           {FileChooserValidator::AcceptChosen, "ignored"}};
-    dialogs.answers = {{path("a very long name"), QString()}, {path("short.zaziv"), QString()}};
+    dialogs.choose(path("a very long name")).choose(path("short.zaziv"));
     const FileChooserResult result = save(&validator);
     EXPECT_EQ(validator.asked, (QStringList{path("a very long name.zaziv"), path("short.zaziv")}));
-    EXPECT_EQ(dialogs.starts.at(1), path("short.zaziv"));
+    EXPECT_EQ(dialogs.starts().at(1), path("short.zaziv"));
     EXPECT_EQ(result.paths, QStringList{path("short.zaziv")});
     EXPECT_EQ(result.filter, kZaziv);
 }
@@ -217,54 +182,63 @@ TEST_F(SaveLoop, ReplacementPathIsCheckedForOverwritingToo) {
     ScriptedValidator validator;
     validator.verdicts = {{FileChooserValidator::AcceptReplacement, path("existing.stl")},
                           {FileChooserValidator::AcceptReplacement, path("existing.stl")}};
-    dialogs.answers = {{path("new"), kStl.dialogFilter}, {path("new"), kStl.dialogFilter}};
-    dialogs.overwriteAnswers = {0, 1};
+    dialogs.choose(path("new"), kStl.dialogFilter)
+        .replace(false)
+        .choose(path("new"), kStl.dialogFilter)
+        .replace(true);
     const FileChooserResult result = save(&validator);
-    EXPECT_EQ(dialogs.overwriteQuestions, (QStringList{"existing.stl", "existing.stl"}));
-    EXPECT_EQ(dialogs.starts.at(1), path("existing.stl"));
+    EXPECT_EQ(dialogs.overwriteQuestions(), (QStringList{"existing.stl", "existing.stl"}));
+    EXPECT_EQ(dialogs.starts().at(1), path("existing.stl"));
     EXPECT_EQ(result.paths, QStringList{path("existing.stl")});
 }
 
 TEST_F(SaveLoop, UnknownVerdictShowsTheDialogAgain) {
     ScriptedValidator validator;
     validator.verdicts = {{static_cast<FileChooserValidator::Action>(7), QString()}};
-    dialogs.answers = {{path("x"), QString()}, {"", QString()}};
+    dialogs.choose(path("x")).cancel();
     EXPECT_TRUE(save(&validator).canceled);
-    EXPECT_EQ(dialogs.starts.size(), 2);
+    EXPECT_EQ(dialogs.starts().size(), 2);
 }
 
 TEST_F(SaveLoop, UnknownSelectedFilterFallsBackToTheDefault) {
-    dialogs.answers = {{path("plain"), ""}};
+    dialogs.choose(path("plain"), "");
     const FileChooserResult result = save();
     EXPECT_EQ(result.paths, QStringList{path("plain.zaziv")});
     EXPECT_EQ(result.filter, kZaziv);
 }
 
 TEST_F(SaveLoop, OpenChoosersReportPathsAndFilter) {
-    dialogs.answers = {{path("a.stl"), kStl.dialogFilter},
-                       {"", QString()},
-                       {path("a.stl") + "|" + path("b.stl"), "Nothing"}};
-    FileChooserResult one = brindlex::chooseOpenPath(nullptr, "Open", dir.path(), filters, dialogs);
+    dialogs.choose(path("a.stl"), kStl.dialogFilter)
+        .cancel()
+        .choose(QStringList{path("a.stl"), path("b.stl")}, "Nothing");
+    FileChooserResult one = brindlex::chooseOpenPath(nullptr, "Open", dir.path(), filters);
     EXPECT_EQ(one.paths, QStringList{path("a.stl")});
     EXPECT_EQ(one.filter, kStl);
-    EXPECT_TRUE(brindlex::chooseOpenPath(nullptr, "Open", dir.path(), filters, dialogs).canceled);
-    FileChooserResult many =
-        brindlex::chooseOpenPaths(nullptr, "Open", dir.path(), filters, dialogs);
+    EXPECT_TRUE(brindlex::chooseOpenPath(nullptr, "Open", dir.path(), filters).canceled);
+    FileChooserResult many = brindlex::chooseOpenPaths(nullptr, "Open", dir.path(), filters);
     EXPECT_EQ(many.paths, (QStringList{path("a.stl"), path("b.stl")}));
     EXPECT_EQ(many.filter, kZaziv);
-    EXPECT_EQ(dialogs.preselected.at(0), kZaziv.dialogFilter);
+    EXPECT_EQ(dialogs.preselectedFilters().at(0), kZaziv.dialogFilter);
+    EXPECT_EQ(dialogs.calls().at(0).kind, testsupport::qt::FileDialogCall::Open);
+    EXPECT_EQ(dialogs.calls().at(2).kind, testsupport::qt::FileDialogCall::OpenMany);
+}
+
+TEST(FileDialogsSeam, TheDialogsSetAreUsedUntilReset) {
+    brindlex::FileDialogs& platform = brindlex::fileDialogs();
+    {
+        testsupport::qt::ScriptedFileDialogs dialogs;
+        EXPECT_EQ(&brindlex::fileDialogs(), &dialogs);
+    }
+    EXPECT_EQ(&brindlex::fileDialogs(), &platform);
 }
 
 TEST(OverwriteQuestion, IsTheCataloguesMessageAndReplaceMeansYes) {
     brindlex::FileDialogs platform;
     for (int button : {0, 1}) {
-        QString title;
-        test::whenModalShown([&](QWidget* modal) {
-            title = modal->findChild<QLabel*>("title")->text();
-            modal->findChildren<QPushButton*>().at(button)->click();
-        });
+        testsupport::qt::ModalAnswerer answerer;
+        answerer.pressCode(button);
         EXPECT_EQ(platform.confirmOverwrite("cube.stl", nullptr), button);
-        EXPECT_EQ(title, "A file named \"cube.stl\" already exists");
+        EXPECT_EQ(answerer.last().title, "A file named \"cube.stl\" already exists");
     }
 }
 

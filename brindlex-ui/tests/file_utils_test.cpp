@@ -1,6 +1,8 @@
 #include "brindlex-ui/util/file_utils.h"
 
-#include "test_support.h"
+#include "test_files.h"
+
+#include <testsupport/log_capture.h>
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +121,7 @@ TEST_F(FileUtilsTest, CopyStopsAtLinkLoops) {
 }
 
 TEST_F(FileUtilsTest, DeleteRemovesEverythingButLeavesLinkTargetsAlone) {
+    testsupport::LogCapture log;
     test::makeLink(path("outside"), path("src/nested/folder-link"));
     test::makeLink(path("outside/keep.txt"), path("src/file-link"));
     test::makeLink(path("src"), path("src/nested/loop"));
@@ -129,8 +132,8 @@ TEST_F(FileUtilsTest, DeleteRemovesEverythingButLeavesLinkTargetsAlone) {
     EXPECT_FALSE(QFileInfo::exists(path("src")));
     EXPECT_FALSE(QFileInfo(path("src")).isSymLink());
     expectOutsideIntact();
-    EXPECT_THAT(test::logText(), HasSubstr("recursiveDelete(\"" +
-                                           QDir(path("src")).absolutePath().toStdString() + "\")"));
+    EXPECT_THAT(log.text(), HasSubstr("recursiveDelete(\"" +
+                                      QDir(path("src")).absolutePath().toStdString() + "\")"));
 }
 
 TEST_F(FileUtilsTest, DeleteOfALinkRemovesOnlyTheLink) {
@@ -141,9 +144,9 @@ TEST_F(FileUtilsTest, DeleteOfALinkRemovesOnlyTheLink) {
 }
 
 TEST_F(FileUtilsTest, DeleteOfAMissingFolderOnlyLogs) {
-    test::clearLog();
+    testsupport::LogCapture log;
     EXPECT_NO_THROW(recursiveDelete(QDir(path("missing"))));
-    EXPECT_THAT(test::logText(), HasSubstr("recursiveDelete(\""));
+    EXPECT_THAT(log.text(), HasSubstr("recursiveDelete(\""));
 }
 
 TEST(ResourceUtils, CompressedDataComesBackUncompressed) {

@@ -1,7 +1,10 @@
+#include <testsupport/log_capture.h>
+#include <testsupport/qt/wait.h>
 #include "service_fixture.h"
-#include "test_support.h"
 
 #include <brindlex-ui/service/job_watch.h>
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +41,10 @@ class JobWatchTest : public testing::Test {
 protected:
     void SetUp() override {
         fixture.connect();
-        test::clearLog();
+        log.clear();
     }
     test::ServiceFixture fixture{withJobs()};
+    testsupport::LogCapture log;
 };
 
 TEST_F(JobWatchTest, AJobThatHasAlreadyEndedIsReportedBeforeSetReturns) {
@@ -48,14 +52,14 @@ TEST_F(JobWatchTest, AJobThatHasAlreadyEndedIsReportedBeforeSetReturns) {
     Events& events = *record(watch);
     watch.setJobID(5);
     EXPECT_EQ(events, (Events{"changed 5", "ended 5"}));
-    EXPECT_NE(test::logText().find("scan: set job ID 5\n"), std::string::npos);
-    EXPECT_NE(test::logText().find("Job 5 concluded\n"), std::string::npos);
+    EXPECT_NE(log.text().find("scan: set job ID 5\n"), std::string::npos);
+    EXPECT_NE(log.text().find("Job 5 concluded\n"), std::string::npos);
 
     // Later news of the ended job is ignored, and cancelling does nothing.
     fixture.server.notify("jobchanged", test::ServiceFixture::job(5, "STOPPED", "ENDED"));
     fixture.server.clearRequests();
     watch.cancelJob();
-    test::settle(150);
+    ASSERT_TRUE(fixture.sentinel());
     EXPECT_EQ(events, (Events{"changed 5", "ended 5"}));
     EXPECT_TRUE(fixture.server.requests().empty());
 }
@@ -65,7 +69,7 @@ TEST_F(JobWatchTest, FollowsAJobThroughItsStatesToOneConclusion) {
     Events& events = *record(watch);
     watch.setJobID(9);  // not known yet
     EXPECT_TRUE(events.empty());
-    EXPECT_NE(test::logText().find("calibration: "), std::string::npos);
+    EXPECT_NE(log.text().find("calibration: "), std::string::npos);
 
     auto& server = fixture.server;
     server.notify("jobadded", test::ServiceFixture::job(8, "RUNNING"));  // another job
@@ -80,9 +84,9 @@ TEST_F(JobWatchTest, FollowsAJobThroughItsStatesToOneConclusion) {
     for (const auto& step : steps) {
         server.notify(first ? "jobadded" : "jobchanged", step.first);
         first = false;
-        ASSERT_TRUE(test::waitUntil([&] { return events.size() >= step.second; }));
+        ASSERT_TRUE(testsupport::qt::waitUntil([&] { return events.size() >= step.second; }));
     }
-    test::settle(100);
+    ASSERT_TRUE(fixture.sentinel());
     EXPECT_EQ(events, (Events{"changed 9", "changed 9", "changed 9", "failed 9"}));
 }
 
@@ -91,7 +95,7 @@ TEST_F(JobWatchTest, AJobSeenFirstWhenAlreadyStoppedIsConcluded) {
     Events& events = *record(watch);
     watch.setJobID(12);
     fixture.server.notify("jobchanged", test::ServiceFixture::job(12, "STOPPED", "CANCELED"));
-    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 2; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (Events{"changed 12", "canceled 12"}));
 }
 
@@ -104,11 +108,11 @@ TEST_F(JobWatchTest, AConclusionAfterTheStopIsReported) {
     EXPECT_EQ(events, (Events{"changed 6"}));
     auto& server = fixture.server;
     server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED"));
-    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 2; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return events.size() >= 2; }));
     server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED", "ENDED"));
-    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 4; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return events.size() >= 4; }));
     server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED", "ENDED"));
-    test::settle(100);
+    ASSERT_TRUE(fixture.sentinel());
     EXPECT_EQ(events, (Events{"changed 6", "changed 6", "changed 6", "ended 6"}));
 }
 
@@ -119,9 +123,39 @@ TEST_F(JobWatchTest, CancelAsksTheServiceAndTheWatchReportsCanceled) {
     EXPECT_EQ(events, (Events{"changed 6"}));
     watch.cancelJob();
     EXPECT_EQ(fixture.server.waitForRequest("canceljob").params["id"].asInt(), 6);
-    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 3; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return events.size() >= 3; }));
     EXPECT_EQ(events, (Events{"changed 6", "changed 6", "canceled 6"}));
-    EXPECT_NE(test::logText().find("Job 6 canceled\n"), std::string::npos);
+    EXPECT_NE(log.text().find("Job 6 canceled\n"), std::string::npos);
+}
+
+// A Cancel button wired to the watch: a cancel that the service refuses, and
+// one made after the connection is gone, are logged with the watch's name,
+// and the program goes on; after the refusal the job is still followed.
+TEST_F(JobWatchTest, AFailedCancelIsLoggedAndTheProgramGoesOn) {
+    brindlex::JobWatch watch(*fixture.service, "scan");
+    Events& events = *record(watch);
+    QPushButton cancel;
+    QObject::connect(&cancel, &QPushButton::clicked, &watch, &brindlex::JobWatch::cancelJob);
+    watch.setJobID(6);
+
+    fixture.server.refuse("canceljob", "JobNotRunningError", "job 6 is not running");
+    log.clear();
+    cancel.click();
+    EXPECT_TRUE(log.hasMessageStartingWith("scan: JsonRpcException(methodName=canceljob"))
+        << log.text();
+    EXPECT_TRUE(log.contains("job 6 is not running")) << log.text();
+    fixture.server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED", "ENDED"));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return events.size() >= 3; }));
+    EXPECT_EQ(events, (Events{"changed 6", "changed 6", "ended 6"}));
+
+    watch.setJobID(9);  // a job the client does not know: not concluded
+    fixture.server.stop();
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return !fixture.service->isConnected(); }));
+    log.clear();
+    cancel.click();
+    EXPECT_TRUE(log.contains("Canceling job 9")) << log.text();
+    EXPECT_TRUE(log.hasMessageStartingWith("scan: ")) << log.text();
+    EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(JobWatchTest, ClearedWatchIgnoresNotificationsAndCancelsNothing) {
@@ -130,11 +164,11 @@ TEST_F(JobWatchTest, ClearedWatchIgnoresNotificationsAndCancelsNothing) {
     watch.setJobID(6);
     watch.clearJobID();
     EXPECT_EQ(watch.jobID(), brindlex::Job::kInvalidID);
-    EXPECT_NE(test::logText().find("scan: clear job ID\n"), std::string::npos);
+    EXPECT_NE(log.text().find("scan: clear job ID\n"), std::string::npos);
     fixture.server.clearRequests();
     watch.cancelJob();
     fixture.server.notify("jobchanged", test::ServiceFixture::job(6, "STOPPED", "ENDED"));
-    test::settle(150);
+    ASSERT_TRUE(fixture.sentinel());
     EXPECT_EQ(events, (Events{"changed 6"}));
     EXPECT_TRUE(fixture.server.requests().empty());
 }

@@ -1,5 +1,5 @@
+#include <testsupport/qt/wait.h>
 #include "service_fixture.h"
-#include "test_support.h"
 
 #include <brindlex-ui/widgets/machine_combo_box.h>
 #include <brindlex-ui/widgets/machine_list_model.h>
@@ -68,7 +68,7 @@ TEST_F(MachineListTest, WithoutAConnectionEverythingIsEmptyAndDisabled) {
 TEST_F(MachineListTest, FiltersForArchetypesToolsAndTheOlderModel) {
     fixture.connect();
     brindlex::MachineComboBox box(*fixture.service);
-    ASSERT_TRUE(test::waitUntil([&] { return box.model()->rowCount() == 3; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return box.model()->rowCount() == 3; }));
     EXPECT_TRUE(box.isEnabled());
     EXPECT_EQ(keys(box), (Names{"Left 2", "Old Quintor", "Right 2X"}));
     EXPECT_EQ(box.comboBox()->itemText(0), "The Corvela 2");
@@ -115,7 +115,7 @@ TEST_F(MachineListTest, FollowsPrintersAddedAndRemoved) {
 
     Json::Value spare = printer("Spare 2X", "The Corvela 2X", 2, true, "COM7");
     fixture.server.notify("printeradded", spare);
-    ASSERT_TRUE(test::waitUntil([&] { return box.model()->rowCount() == 4; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return box.model()->rowCount() == 4; }));
     EXPECT_EQ(keys(box), (Names{"Left 2", "Old Quintor", "Right 2X", "Spare 2X"}));
     EXPECT_EQ(key(box.machine()), "Right 2X");  // rows that stay keep their place
     EXPECT_TRUE(selected.empty());
@@ -123,7 +123,7 @@ TEST_F(MachineListTest, FollowsPrintersAddedAndRemoved) {
     Json::Value gone = printer("Right 2X", "The Corvela 2X", 2, true, "COM2");
     gone["state"] = "DISCONNECTED";
     fixture.server.notify("printerremoved", gone);
-    ASSERT_TRUE(test::waitUntil([&] { return box.model()->rowCount() == 3; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return box.model()->rowCount() == 3; }));
     EXPECT_EQ(keys(box), (Names{"Left 2", "Old Quintor", "Spare 2X"}));
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(selected.back(), key(box.machine()));
@@ -131,7 +131,7 @@ TEST_F(MachineListTest, FollowsPrintersAddedAndRemoved) {
 
     // The connection goes: no rows, nothing selected, disabled.
     fixture.server.stop();
-    ASSERT_TRUE(test::waitUntil([&] { return box.model()->rowCount() == 0; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return box.model()->rowCount() == 0; }));
     EXPECT_EQ(selected.back(), "null");
     EXPECT_FALSE(box.isEnabled());
     EXPECT_EQ(box.machine(), nullptr);

@@ -1,5 +1,3 @@
-#include "test_support.h"
-
 #include <brindlex-ui/widgets/material_combo_box.h>
 
 #include <QStandardItemModel>

@@ -2,7 +2,10 @@
 #include "brindlex-ui/core/copyable_label.h"
 #include "brindlex-ui/core/messages.h"
 
-#include "test_support.h"
+#include "test_files.h"
+
+#include <testsupport/log_capture.h>
+#include <testsupport/qt/modal_answerer.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,6 +129,7 @@ TEST(MessageBox, CodedButtonsReportTheirCode) {
 }
 
 TEST(MessageBox, DontShowAgainRoundTripsThroughTheSettingsFile) {
+    testsupport::LogCapture log;
     QWidget parent;
     QTemporaryDir dir;
     const QString ini = dir.filePath("settings.ini");
@@ -145,14 +149,14 @@ TEST(MessageBox, DontShowAgainRoundTripsThroughTheSettingsFile) {
         EXPECT_TRUE(settings.value("MessageBox/someKey").toBool());
         MessageBox box(buttons, "T", "X", QMessageBox::Information, &settings, "someKey", &parent);
         QSignalSpy spy(&box, SIGNAL(finished(int)));
-        test::clearLog();
+        log.clear();
         EXPECT_TRUE(box.skip());
         EXPECT_FALSE(box.maybeShowModal());
         EXPECT_FALSE(box.maybeShowNonModal());
         EXPECT_FALSE(box.isVisible());
         EXPECT_EQ(spy.count(), 0);
         EXPECT_EQ(box.finishCode(), 0);
-        EXPECT_THAT(test::logText(), HasSubstr("Skipping message box"));
+        EXPECT_THAT(log.text(), HasSubstr("Skipping message box"));
 
         // Another key is not affected; closing it with the box clear stores false.
         MessageBox other(buttons, "T", "X", QMessageBox::Information, &settings, "otherKey",
@@ -243,31 +247,23 @@ TEST(MessageBox, WrapGuideSetsTheTextsMinimumWidth) {
 }
 
 TEST(DisplayCriticalError, ShowsOneOkButtonEvenWithoutParent) {
-    QString seenTitle;
-    QStringList captions;
-    test::whenModalShown([&](QWidget* modal) {
-        auto* box = qobject_cast<MessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        seenTitle = box->findChild<QLabel*>("title")->text();
-        for (QPushButton* b : pushButtons(box)) captions << b->text();
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        pushButtons(box).at(0)->click();
-    });
+    testsupport::qt::ModalAnswerer answerer;
+    answerer.pressCode(1);
     brindlex::displayCriticalError("Disk full", "Nothing was written.", nullptr);
-    EXPECT_EQ(seenTitle, "Disk full");
-    EXPECT_EQ(captions, QStringList{"&OK"});
+    const testsupport::qt::ShownDialog shown = answerer.last();
+    EXPECT_EQ(shown.className, "brindlex::MessageBox");
+    EXPECT_EQ(shown.title, "Disk full");
+    EXPECT_EQ(shown.text, "Nothing was written.");
+    EXPECT_EQ(shown.buttons, QStringList{"&OK"});
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
 }
 
 TEST(DisplayCriticalError, FailureToBuildFallsBackToThePlatformBox) {
-    QString shown;
-    test::whenModalShown([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        shown = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
+    testsupport::qt::ModalAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
     brindlex::displayOKBox("T", "X", QMessageBox::NoIcon, nullptr);
-    EXPECT_EQ(shown, "Invalid MessageBox icon");
+    EXPECT_EQ(answerer.last().className, "QMessageBox");
+    EXPECT_EQ(answerer.last().text, "Invalid MessageBox icon");
 }
 
 TEST(MessageArguments, AreShownAsPlainTextAndFilledOnce) {

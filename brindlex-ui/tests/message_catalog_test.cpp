@@ -1,7 +1,7 @@
 #include "brindlex-ui/core/copyable_label.h"
 #include "brindlex-ui/core/messages.h"
 
-#include "test_support.h"
+#include <testsupport/qt/modal_answerer.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -178,6 +179,9 @@ const std::vector<Expected>& catalogue() {
          Icon::Critical, nullptr},
         {PLAIN(SlashesInCustomProfileName), "Invalid profile name",
          "Profile name cannot contain slashes.", OK, Icon::Critical, nullptr},
+        {PLAIN(InvalidCustomProfileName), "Invalid profile name",
+         "Profile name cannot be empty, \".\" or \"..\", or contain control characters.", OK,
+         Icon::Critical, nullptr},
         {PLAIN(TessaloomConfigNeedsUpgrade),
          "Custom profile requires upgrade",
          "This profile was created for an older version of Vantrell Slicer and is not "
@@ -341,44 +345,47 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Catalogue, EveryMessageHasItsWordingButtonsCodesIconAndKey) {
-    EXPECT_EQ(catalogue().size(), 67u);
+// Every row is checked on the box as the user sees it, shown modally and
+// answered once with each of its buttons.
+TEST_F(Catalogue, EveryMessageShowsItsWordingButtonsIconAndKey) {
+    EXPECT_EQ(catalogue().size(), 68u);
     for (const Expected& row : catalogue()) {
         SCOPED_TRACE(row.name);
-        QSettings settings(dir.filePath(QString(row.name) + ".ini"), QSettings::IniFormat);
-        brindlex::MessageBox* box = row.make(&parent, &settings);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->parentWidget(), &parent);
-        EXPECT_EQ(box->findChild<QLabel*>("title")->text(), row.title);
-        const QString text = box->findChild<brindlex::CopyableLabel*>("text")->text();
-        if (row.richWithLink) {
-            EXPECT_TRUE(text.startsWith(row.text)) << text.toStdString();
-            EXPECT_TRUE(text.endsWith(row.linkTail)) << text.toStdString();
-        } else {
-            EXPECT_EQ(text, row.text);
+        QStringList captions;
+        QString defaultCaption;
+        for (const ExpectedButton& button : row.buttons) {
+            captions << button.caption;
+            if (button.isDefault) defaultCaption = button.caption;
         }
-        EXPECT_EQ(box->icon(), row.icon);
+        for (const ExpectedButton& button : row.buttons) {
+            SCOPED_TRACE(button.caption);
+            QSettings settings(dir.filePath(QString(row.name) + ".ini"), QSettings::IniFormat);
+            std::unique_ptr<brindlex::MessageBox> box(row.make(&parent, &settings));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->parentWidget(), &parent);
+            EXPECT_EQ(box->settingsKey(), row.key ? QString(row.key) : QString());
+            QSignalSpy spy(box.get(), SIGNAL(finished(int)));
+            testsupport::qt::ModalAnswerer answerer;
+            answerer.pressCaption(button.caption);
+            ASSERT_TRUE(box->maybeShowModal());
 
-        const QList<QPushButton*> push = box->findChildren<QPushButton*>();
-        ASSERT_EQ(push.size(), static_cast<int>(row.buttons.size()));
-        for (size_t i = 0; i < row.buttons.size(); ++i) {
-            EXPECT_EQ(push.at(i)->text(), row.buttons[i].caption);
-            EXPECT_EQ(push.at(i)->isDefault(), row.buttons[i].isDefault) << i;
-        }
+            const testsupport::qt::ShownDialog shown = answerer.last();
+            EXPECT_EQ(shown.className, "brindlex::MessageBox");
+            EXPECT_EQ(shown.title, row.title);
+            if (row.richWithLink) {
+                EXPECT_TRUE(shown.text.startsWith(row.text)) << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.endsWith(row.linkTail)) << shown.text.toStdString();
+            } else {
+                EXPECT_EQ(shown.text, row.text);
+            }
+            EXPECT_EQ(shown.buttons, captions);
+            EXPECT_EQ(shown.defaultButton, defaultCaption);
+            EXPECT_EQ(shown.checkBox, row.key ? "Don't show this message again" : "");
+            EXPECT_EQ(shown.icon, row.icon);
 
-        auto* check = box->findChild<QCheckBox*>();
-        EXPECT_EQ(check != nullptr, row.key != nullptr);
-        EXPECT_EQ(box->settingsKey(), row.key ? QString(row.key) : QString());
-
-        // Each button, clicked on a fresh box, reports its code.
-        for (size_t i = 0; i < row.buttons.size(); ++i) {
-            brindlex::MessageBox* fresh = row.make(&parent, nullptr);
-            QSignalSpy spy(fresh, SIGNAL(finished(int)));
-            ASSERT_TRUE(fresh->maybeShowNonModal());
-            fresh->findChildren<QPushButton*>().at(static_cast<int>(i))->click();
-            EXPECT_EQ(fresh->finishCode(), row.buttons[i].code) << row.buttons[i].caption;
+            EXPECT_EQ(box->finishCode(), button.code);
             ASSERT_EQ(spy.count(), 1);
-            EXPECT_EQ(spy.at(0).at(0).toInt(), row.buttons[i].code);
+            EXPECT_EQ(spy.at(0).at(0).toInt(), button.code);
         }
     }
 }
@@ -410,7 +417,8 @@ TEST_F(Catalogue, SaveBeforeClosingAnswersByKeyboard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::whenModalShown(c.answer);
+        testsupport::qt::ModalAnswerer answerer;
+        answerer.run(c.answer);
         EXPECT_EQ(message::SaveBeforeClosing(&parent).exec(), c.expected);
     }
 }
@@ -444,7 +452,8 @@ TEST_F(Catalogue, SilencedMessagesStoreTheirFlagOnEveryButton) {
         QFile::remove(ini);
         {
             QSettings settings(ini, QSettings::IniFormat);
-            test::whenModalShown([&](QWidget* w) {
+            testsupport::qt::ModalAnswerer answerer;
+            answerer.run([&](QWidget* w) {
                 w->findChild<QCheckBox*>()->setChecked(true);
                 w->findChildren<QPushButton*>().at(c.button)->click();
             });

@@ -1,5 +1,8 @@
 #include "service_fixture.h"
-#include "test_support.h"
+
+#include <testsupport/json.h>
+#include <testsupport/log_capture.h>
+#include <testsupport/qt/wait.h>
 
 #include <brindlex-ui/methods/connect_to_port.h>
 #include <brindlex-ui/methods/create_job_methods.h>
@@ -12,8 +15,6 @@
 #include <brindlex-ui/methods/point_cloud_create.h>
 #include <brindlex-ui/methods/velmarine_camera_device_path.h>
 #include <brindlex-ui/methods/velmarine_load_name.h>
-
-#include <json/reader.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -30,14 +31,7 @@ namespace {
 
 namespace qt = brindlex::methods::qt;
 
-Json::Value parse(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
+using testsupport::parseJson;
 
 // What a wrapper reported, as text, with whether every signal was received on
 // the GUI thread.
@@ -53,16 +47,15 @@ struct Outcome {
 };
 
 // Connects every signal of one wrapper kind to an outcome.
-void watch(qt::internal::CreateJobQObject& w, Outcome& o) {
-    QObject::connect(&w, &qt::internal::CreateJobQObject::jobIdReceived, o.context.get(),
+void watch(qt::CreateJobQObject& w, Outcome& o) {
+    QObject::connect(&w, &qt::CreateJobQObject::jobIdReceived, o.context.get(),
                      [&o](int id) { o.add("jobIdReceived " + std::to_string(id)); });
-    QObject::connect(&w, &qt::internal::CreateJobQObject::failed, o.context.get(),
-                     [&o] { o.add("failed"); });
+    QObject::connect(&w, &qt::CreateJobQObject::failed, o.context.get(), [&o] { o.add("failed"); });
 }
-void watch(qt::internal::FinishedOrFailedQObject& w, Outcome& o) {
-    QObject::connect(&w, &qt::internal::FinishedOrFailedQObject::finished, o.context.get(),
+void watch(qt::FinishedOrFailedQObject& w, Outcome& o) {
+    QObject::connect(&w, &qt::FinishedOrFailedQObject::finished, o.context.get(),
                      [&o] { o.add("finished"); });
-    QObject::connect(&w, &qt::internal::FinishedOrFailedQObject::failed, o.context.get(),
+    QObject::connect(&w, &qt::FinishedOrFailedQObject::failed, o.context.get(),
                      [&o] { o.add("failed"); });
 }
 template <typename W>
@@ -144,7 +137,7 @@ class MethodWrapperTest : public testing::Test {
 protected:
     void SetUp() override {
         fixture.connect();
-        test::clearLog();
+        capture.clear();
     }
 
     // Sends one call of wrapper W, answered as told, and returns what it
@@ -156,7 +149,7 @@ protected:
         if (reply.error.empty()) {
             standin::Answer answer;
             answer.kind = standin::Answer::Kind::Result;
-            answer.result = parse(reply.result);
+            answer.result = parseJson(reply.result);
             fixture.server.setAnswer(method, answer);
         } else {
             fixture.server.refuse(method, "RefusedByTestError", reply.error);
@@ -165,15 +158,16 @@ protected:
         watch(wrapper, outcome);
         // The answer is canned, so the params the method would build do not
         // matter here.
-        static_cast<brindlex::AsynchronousMethod&>(wrapper).invoke(fixture.service->jsonRpc());
-        EXPECT_TRUE(test::waitUntil([&] { return !outcome.seen.empty(); })) << method;
-        test::settle(10);
+        wrapper.method().invoke(fixture.service->jsonRpc());
+        EXPECT_TRUE(testsupport::qt::waitUntil([&] { return !outcome.seen.empty(); })) << method;
+        EXPECT_TRUE(fixture.sentinel()) << method;  // nothing else may follow
         fixture.server.clearAnswers();
         EXPECT_TRUE(outcome.onGuiThread) << method;
         return outcome;
     }
 
     test::ServiceFixture fixture;
+    testsupport::LogCapture capture;
 };
 
 using Signals = std::vector<std::string>;
@@ -197,9 +191,9 @@ public:
     void check(const char* name, const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + " " + c.reply.result + c.reply.error);
-            test::clearLog();
+            capture.clear();
             EXPECT_EQ(run<W>(c.reply).seen, c.expected);
-            const std::string log = test::logText();
+            const std::string log = capture.text();
             if (!c.log.empty()) {
                 EXPECT_NE(log.find(c.log), std::string::npos) << log;
             }
@@ -285,6 +279,30 @@ TEST_F(MethodWrapperCases, WrappersAreNamedAfterTheirWireMethods) {
     EXPECT_EQ(qt::DownloadFirmware().methodName(), "downloadfirmware");
 }
 
+// A wrapper given a parent goes with it, also with its reply on the way; a
+// wrapper made afterwards still gets its answer.
+TEST_F(MethodWrapperCases, AWrapperGoesWithItsParent) {
+    auto parent = std::make_unique<QObject>();
+    auto* mesh = new qt::MeshCreate(parent.get());
+    auto* scan = new qt::Scan(parent.get());
+    EXPECT_EQ(mesh->parent(), parent.get());
+    EXPECT_EQ(scan->parent(), parent.get());
+    int gone = 0;
+    QObject::connect(mesh, &QObject::destroyed, [&gone] { ++gone; });
+    QObject::connect(scan, &QObject::destroyed, [&gone] { ++gone; });
+    mesh->invoke(fixture.service->jsonRpc());
+    parent.reset();
+    EXPECT_EQ(gone, 2);
+
+    qt::MeshCreate after;
+    Outcome outcome;
+    watch(after, outcome);
+    after.invoke(fixture.service->jsonRpc());
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return !outcome.seen.empty(); }));
+    ASSERT_TRUE(fixture.sentinel());  // nothing else follows
+    EXPECT_EQ(outcome.seen.size(), 1u);
+}
+
 TEST_F(MethodWrapperCases, TypedResultsAreCheckedAndConverted) {
     check<qt::ConnectToPort>(
         "connect_to_port",
@@ -347,7 +365,7 @@ TEST_F(MethodWrapperCases, RealCallsToTheStandin) {
     Outcome connected;
     watch(connect, connected);
     connect.invoke(fixture.service->jsonRpc(), "COM4", false);
-    ASSERT_TRUE(test::waitUntil([&] { return !connected.seen.empty(); }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return !connected.seen.empty(); }));
     EXPECT_EQ(connected.seen, (Signals{"connected Spare Corvela 2"}));
 
     qt::MeshCreate mesh;
@@ -355,7 +373,7 @@ TEST_F(MethodWrapperCases, RealCallsToTheStandin) {
     watch(mesh, meshes);
     mesh.invoke(fixture.service->jsonRpc());
     mesh.invoke(fixture.service->jsonRpc());
-    ASSERT_TRUE(test::waitUntil([&] { return meshes.seen.size() == 2; }));
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return meshes.seen.size() == 2; }));
     EXPECT_EQ(meshes.seen[0].rfind("meshIdReceived ", 0), 0u);
     EXPECT_NE(meshes.seen[0], meshes.seen[1]);
     EXPECT_TRUE(meshes.onGuiThread);
@@ -370,18 +388,18 @@ void destroyWithRepliesInFlight(test::ServiceFixture& fixture) {
     for (int i = 0; i < 1000; ++i) {
         auto w = std::make_unique<W>();
         QObject::connect(w.get(), &W::failed, &context, [] {});
-        static_cast<brindlex::AsynchronousMethod&>(*w).invoke(fixture.service->jsonRpc());
+        w->method().invoke(fixture.service->jsonRpc());
         // Give the reply a varying head start, so the deletion meets it
         // before, during and after its delivery.
         for (int spin = 0; spin < (i % 7) * 200; ++spin) QThread::yieldCurrentThread();
         w.reset();
     }
-    test::settle(50);
+    ASSERT_TRUE(fixture.sentinel());  // every reply still on its way has arrived
     W last;
     Outcome outcome;
     watch(last, outcome);
-    static_cast<brindlex::AsynchronousMethod&>(last).invoke(fixture.service->jsonRpc());
-    EXPECT_TRUE(test::waitUntil([&] { return !outcome.seen.empty(); }));
+    last.method().invoke(fixture.service->jsonRpc());
+    EXPECT_TRUE(testsupport::qt::waitUntil([&] { return !outcome.seen.empty(); }));
 }
 
 // A wrapper destroyed while its reply is being delivered on the reader thread

@@ -3,17 +3,18 @@
 #include "brindlex-ui/util/style_utils.h"
 #include "brindlex-ui/util/text_editor.h"
 
-#include "test_support.h"
+#include "test_files.h"
+
+#include <testsupport/log_capture.h>
+#include <testsupport/wait.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -57,17 +58,18 @@ TEST(Pictures, StatesOfOnePrinterDiffer) {
 }
 
 TEST(Pictures, MissingPictureIsLoggedAndThrown) {
-    test::clearLog();
+    testsupport::LogCapture log;
     try {
         brindlex::loadPixmap(":/printers/printer_nothing_up.png");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Pixmap file not found");
     }
-    EXPECT_THAT(test::logText(), HasSubstr("Missing :/printers/printer_nothing_up.png"));
+    EXPECT_THAT(log.text(), HasSubstr("Missing :/printers/printer_nothing_up.png"));
 }
 
 TEST(Pictures, StateIconHoldsThreeModesAndNeedsAllThree) {
+    testsupport::LogCapture log;
     const QIcon icon = brindlex::stateIcon(":/printers/printer_quor");
     const QSize size(96, 96);
     const QImage up = brindlex::loadPixmap(":/printers/printer_quor_up.png").toImage();
@@ -84,10 +86,9 @@ TEST(Pictures, StateIconHoldsThreeModesAndNeedsAllThree) {
     QTemporaryDir folder;
     brindlex::loadPixmap(":/printers/printer_quor_up.png").save(folder.filePath("b_up.png"));
     brindlex::loadPixmap(":/printers/printer_quor_down.png").save(folder.filePath("b_down.png"));
-    test::clearLog();
+    log.clear();
     EXPECT_THROW(brindlex::stateIcon(folder.filePath("b")), std::runtime_error);
-    EXPECT_THAT(test::logText(),
-                HasSubstr("Missing " + folder.filePath("b_over.png").toStdString()));
+    EXPECT_THAT(log.text(), HasSubstr("Missing " + folder.filePath("b_over.png").toStdString()));
 }
 
 TEST(StyleText, ColoursAndSuffix) {
@@ -156,10 +157,8 @@ TEST(TextEditor, PathIsHandedOverAsOneAbsoluteArgument) {
     QDir::setCurrent(oldCwd);
     qputenv("PATH", oldPath);
 
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo::exists(record) && timer.elapsed() < 10000) QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(record));
+    // The editor runs detached; its record is whole once its line has ended.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return test::readFile(record).endsWith('\n'); }));
     EXPECT_EQ(QString::fromUtf8(test::readFile(record)),
               QDir(work.path()).absoluteFilePath(tricky) + "\n");
     EXPECT_FALSE(QFileInfo::exists(work.filePath("pwned")));

@@ -3,7 +3,7 @@
 #include "brindlex-ui/util/firmware_version_text.h"
 #include "brindlex-ui/util/pixmap_utils.h"
 
-#include "test_support.h"
+#include "test_files.h"
 
 #include <QImage>
 

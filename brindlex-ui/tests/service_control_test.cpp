@@ -1,11 +1,16 @@
-#include "test_support.h"
+#include "test_files.h"
+
+#include <testsupport/log_capture.h>
+#include <testsupport/program_folder.h>
+#include <testsupport/qt/modal_answerer.h>
+#include <testsupport/wait.h>
 
 #include <brindlex-ui/core/message_box.h>
 #include <brindlex-ui/core/service_control.h>
-#include <brindlex-ui/platform/service_backend.h>
 
 #include "platform/service_address.h"
 #include "platform/standin_backend.h"
+#include "platform/test_seam.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,26 +36,12 @@ namespace svc = brindlex::service;
 
 namespace {
 
-// Closes every modal box that opens while it lives and keeps their titles.
-class ModalCloser {
-public:
-    ModalCloser() {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
-            if (auto* box = qobject_cast<brindlex::MessageBox*>(modal)) {
-                titles.push_back(box->title().toStdString());
-            } else {
-                titles.push_back(modal->windowTitle().toStdString());
-            }
-            modal->close();
-        });
-        timer.start();
-    }
-    QTimer timer;
-    std::vector<std::string> titles;
-};
+// The titles of the boxes the answerer answered.
+std::vector<std::string> titles(const testsupport::qt::ModalAnswerer& answerer) {
+    std::vector<std::string> texts;
+    for (const auto& shown : answerer.shown()) texts.push_back(shown.title.toStdString());
+    return texts;
+}
 
 // Records the steps an action takes and fails the one it is told to.
 class RecordingBackend : public svc::Backend {
@@ -95,18 +86,19 @@ protected:
     void SetUp() override {
         backend = std::make_shared<RecordingBackend>();
         svc::setBackend(backend);
-        test::clearLog();
+        log.clear();
     }
     void TearDown() override { svc::setBackend(nullptr); }
 
     std::shared_ptr<RecordingBackend> backend;
+    testsupport::LogCapture log;
 };
 
 using Calls = std::vector<std::string>;
 
 // The first log line; the message box writes lines of its own after it.
-std::string firstLogLine() {
-    const std::string text = test::logText();
+std::string firstLogLine(const testsupport::LogCapture& log) {
+    const std::string text = log.text();
     return text.substr(0, text.find('\n') + 1);
 }
 
@@ -139,12 +131,13 @@ TEST_F(ServiceControlTest, FailedStepsAreLoggedAndShownOnceAndRunNoCommand) {
             backend->calls.clear();
             backend->failAt = c.failAt;
             backend->failure = c.error;
-            test::clearLog();
-            ModalCloser closer;
+            log.clear();
+            testsupport::qt::ModalAnswerer closer;
+            closer.reject();
             action();
             EXPECT_EQ(backend->calls, c.calls);
-            EXPECT_EQ(firstLogLine(), c.logLine);
-            EXPECT_EQ(closer.titles, std::vector<std::string>{"Windows service error"});
+            EXPECT_EQ(firstLogLine(log), c.logLine);
+            EXPECT_EQ(titles(closer), std::vector<std::string>{"Windows service error"});
         }
     }
 }
@@ -155,23 +148,23 @@ TEST_F(ServiceControlTest, EachActionRunsItsCommandAndWaitsTenSeconds) {
         {svc::start, "launch start"}, {svc::stop, "launch stop"}, {svc::restart, "launch restart"}};
     for (const auto& a : actions) {
         backend->calls.clear();
-        ModalCloser closer;
+        testsupport::qt::ModalAnswerer closer;
         a.first();
         EXPECT_EQ(backend->calls,
                   (Calls{"connectManager", open, "queryStatus", a.second, "wait 10000", "close"}));
-        EXPECT_TRUE(closer.titles.empty());
+        EXPECT_TRUE(closer.shown().empty());
     }
-    EXPECT_EQ(test::logText(), "");
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(ServiceControlTest, ADeclinedCommandReturnsAtOnceWithNothingReported) {
     backend->failAt = RecordingBackend::Launch;
-    ModalCloser closer;
+    testsupport::qt::ModalAnswerer closer;
     svc::restart();
     EXPECT_EQ(backend->calls, (Calls{"connectManager", "openService Vantrell Brindlex Service",
                                      "queryStatus", "launch restart", "close"}));
-    EXPECT_TRUE(closer.titles.empty());
-    EXPECT_EQ(test::logText(), "");
+    EXPECT_TRUE(closer.shown().empty());
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST(ServiceControl, ActionsAreSupportedAndTheErrorIconLoads) {
@@ -212,7 +205,7 @@ protected:
         settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
         settings->setValue("ServiceControl/unit", "odd unit; touch $HOME/x & echo.service");
         svc::setBackend(svc::createBackend(*settings));
-        test::clearLog();
+        log.clear();
     }
     void TearDown() override {
         svc::setBackend(nullptr);
@@ -226,6 +219,7 @@ protected:
     QTemporaryDir dir;
     QByteArray oldPath;
     std::unique_ptr<QSettings> settings;
+    testsupport::LogCapture log;
 };
 
 TEST_F(SystemdBackendTest, ActionsRunSystemctlWithFixedArgumentsAndTheUnitAsOneArgument) {
@@ -242,44 +236,47 @@ TEST_F(SystemdBackendTest, ActionsRunSystemctlWithFixedArgumentsAndTheUnitAsOneA
         {svc::start, "start"}, {svc::stop, "stop"}, {svc::restart, "restart"}};
     for (const auto& a : actions) {
         QFile::remove(dir.filePath("calls"));
-        ModalCloser closer;
+        testsupport::qt::ModalAnswerer closer;
         a.first();
         const QStringList expected = query + QStringList{"--user", a.second, unit, "--"};
         EXPECT_EQ(calls(), expected);
-        EXPECT_TRUE(closer.titles.empty());
+        EXPECT_TRUE(closer.shown().empty());
     }
-    EXPECT_EQ(test::logText(), "");
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(SystemdBackendTest, AUnitThatIsNotInstalledIsReportedAsAMissingService) {
     test::writeFile(dir.filePath("loadstate"), "not-found\n");
-    ModalCloser closer;
+    testsupport::qt::ModalAnswerer closer;
+    closer.reject();
     svc::start();
-    EXPECT_EQ(firstLogLine(),
+    EXPECT_EQ(firstLogLine(log),
               "Error connecting to background service. Code: 1060 Message: The unit odd unit; "
               "touch $HOME/x & echo.service is not installed (not-found)\n");
-    EXPECT_EQ(closer.titles.size(), 1u);
+    EXPECT_EQ(closer.shown().size(), 1u);
     EXPECT_FALSE(calls().contains("start"));
 }
 
 TEST_F(SystemdBackendTest, AnUnreachableManagerIsReported) {
     test::writeFile(dir.filePath("manager"), "1\n");
-    ModalCloser closer;
+    testsupport::qt::ModalAnswerer closer;
+    closer.reject();
     svc::stop();
-    EXPECT_EQ(firstLogLine(),
+    EXPECT_EQ(firstLogLine(log),
               "Error connecting to Service Control Manager. Code: 1 Message: The user service "
               "manager cannot be reached\n");
-    EXPECT_EQ(closer.titles.size(), 1u);
+    EXPECT_EQ(closer.shown().size(), 1u);
 }
 
 TEST_F(SystemdBackendTest, NoSystemctlMeansNoManager) {
     qputenv("PATH", dir.filePath("nothing-here").toLocal8Bit());
-    ModalCloser closer;
+    testsupport::qt::ModalAnswerer closer;
+    closer.reject();
     svc::restart();
-    EXPECT_EQ(firstLogLine(),
+    EXPECT_EQ(firstLogLine(log),
               "Error connecting to Service Control Manager. Code: 2 Message: The service manager "
               "program systemctl was not found\n");
-    EXPECT_EQ(closer.titles.size(), 1u);
+    EXPECT_EQ(closer.shown().size(), 1u);
 }
 
 // ---- the local stand-in ------------------------------------------------------
@@ -288,16 +285,15 @@ class StandinBackendTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        const QByteArray bin = qgetenv("SUITE_BIN_DIR");
-        ASSERT_FALSE(bin.isEmpty());
         settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
         settings->setValue("ServiceControl/backend", "standin");
-        settings->setValue("ServiceControl/standinProgram",
-                           QDir(QString::fromLocal8Bit(bin)).filePath("brindlex-standin"));
+        settings->setValue(
+            "ServiceControl/standinProgram",
+            QString::fromStdString(testsupport::programFolder() + "/brindlex-standin"));
         settings->setValue("ServiceControl/standinAddress", "unix:" + dir.filePath("s.sock"));
         settings->setValue("ServiceControl/standinPidFile", dir.filePath("run/standin.pid"));
         svc::setBackend(svc::createBackend(*settings));
-        test::clearLog();
+        log.clear();
     }
     void TearDown() override {
         svc::setBackend(nullptr);
@@ -313,10 +309,11 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QSettings> settings;
+    testsupport::LogCapture log;
 };
 
 TEST_F(StandinBackendTest, StartRestartAndStopTheStandin) {
-    ModalCloser closer;
+    testsupport::qt::ModalAnswerer closer;
     svc::start();
     const pid_t first = runningPid();
     ASSERT_NE(first, 0);
@@ -334,8 +331,8 @@ TEST_F(StandinBackendTest, StartRestartAndStopTheStandin) {
     svc::stop();
     EXPECT_EQ(runningPid(), 0);
     EXPECT_FALSE(listening());
-    EXPECT_TRUE(closer.titles.empty());
-    EXPECT_EQ(test::logText(), "");
+    EXPECT_TRUE(closer.shown().empty());
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(StandinBackendTest, StopNeverSignalsAProcessThatIsNotTheStandin) {
@@ -344,22 +341,25 @@ TEST_F(StandinBackendTest, StopNeverSignalsAProcessThatIsNotTheStandin) {
     ASSERT_TRUE(other.waitForStarted());
     test::writeFile(dir.filePath("run/standin.pid"), QByteArray::number(other.processId()));
     svc::stop();
-    EXPECT_FALSE(other.waitForFinished(300));
-    EXPECT_EQ(other.state(), QProcess::Running);
-    other.kill();
-    other.waitForFinished();
+    // How a process ends is settled by the first fatal signal sent to it: a
+    // SIGKILL sent now is what ends it only if stop sent it nothing.
+    ::kill(static_cast<pid_t>(other.processId()), SIGKILL);
+    ASSERT_TRUE(other.waitForFinished(int(testsupport::kGenerousTimeout.count())));
+    EXPECT_EQ(other.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(other.exitCode(), SIGKILL);
 }
 
 TEST_F(StandinBackendTest, AMissingProgramIsAMissingService) {
     settings->setValue("ServiceControl/standinProgram", dir.filePath("no-such-program"));
     svc::setBackend(svc::createBackend(*settings));
-    ModalCloser closer;
+    testsupport::qt::ModalAnswerer closer;
+    closer.reject();
     svc::start();
-    EXPECT_EQ(firstLogLine(),
+    EXPECT_EQ(firstLogLine(log),
               "Error connecting to background service. Code: 1060 Message: The "
               "stand-in program " +
                   dir.filePath("no-such-program").toStdString() + " is not installed\n");
-    EXPECT_EQ(closer.titles.size(), 1u);
+    EXPECT_EQ(closer.shown().size(), 1u);
     EXPECT_EQ(runningPid(), 0);
 }
 

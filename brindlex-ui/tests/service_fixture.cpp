@@ -1,46 +1,20 @@
 #include "service_fixture.h"
 
-#include <brindlex/tcp_address.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <testsupport/qt/wait.h>
 
 namespace test {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
 ServiceFixture::ServiceFixture(standin::Scenario scenario)
-    : server(std::move(scenario)), service(std::make_unique<brindlex::BrindlexQt>()) {
-    server.start("tcp:127.0.0.1:0");
-}
+    : standin(std::move(scenario)), service(std::make_unique<brindlex::BrindlexQt>()) {}
 
 ServiceFixture::~ServiceFixture() {
     service.reset();
-    server.stop();
+    standin.stop();
 }
 
-void ServiceFixture::connect() {
-    service->connectToDaemon(brindlex::TcpAddress("127.0.0.1", server.port()));
-}
+void ServiceFixture::connect() { service->connectToDaemon(*standin.clientAddress()); }
+
+bool ServiceFixture::sentinel() { return testsupport::qt::sentinelRoundTrip(service->jsonRpc()); }
 
 Json::Value ServiceFixture::job(int id, const char* state, const char* conclusion) {
     Json::Value job(Json::objectValue);

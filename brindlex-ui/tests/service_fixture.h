@@ -5,19 +5,15 @@
 #include <standin/scenario.h>
 #include <standin/server.h>
 
+#include <testsupport/standin.h>
+
 #include <json/value.h>
 
-#include <functional>
 #include <memory>
 
 namespace test {
 
-// Processes events until the condition holds; false after the time-out.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-// Processes events for a while (to see that nothing more arrives).
-void settle(int ms = 100);
-
-// A stand-in of the service on a free loopback port and a Qt client for it.
+// A stand-in of the service on an address of its own and a Qt client for it.
 class ServiceFixture {
 public:
     explicit ServiceFixture(standin::Scenario scenario = standin::Scenario::defaults());
@@ -28,7 +24,12 @@ public:
     // A complete job object of the stand-in's form.
     static Json::Value job(int id, const char* state, const char* conclusion = nullptr);
 
-    standin::Server server;
+    // Sends the sentinel through the client's connection and runs the event
+    // loop until its answer has arrived behind every earlier signal.
+    bool sentinel();
+
+    testsupport::Standin standin;
+    standin::Server& server = standin.server();
     std::unique_ptr<brindlex::BrindlexQt> service;
 };
 

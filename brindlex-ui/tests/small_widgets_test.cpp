@@ -4,8 +4,6 @@
 #include "brindlex-ui/widgets/spin_box.h"
 #include "brindlex-ui/widgets/spin_slider.h"
 
-#include "test_support.h"
-
 #include <QFontMetrics>
 #include <QSignalSpy>
 #include <QSlider>

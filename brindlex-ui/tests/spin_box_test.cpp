@@ -1,8 +1,6 @@
 #include "brindlex-ui/widgets/spin_box.h"
 #include "brindlex-ui/widgets/double_spin_box.h"
 
-#include "test_support.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>

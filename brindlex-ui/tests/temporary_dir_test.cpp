@@ -1,6 +1,6 @@
 #include "brindlex-ui/core/temporary_dir.h"
 
-#include "test_support.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -48,6 +48,8 @@ FileDialogs& platformDialogs() {
     return dialogs;
 }
 
+FileDialogs* chosenDialogs = nullptr;
+
 // Runs an open dialog with the default filter preselected; `run` gets the
 // filter string and the selected filter text and returns a path or a list.
 template <class Run>
@@ -118,21 +120,25 @@ FileChooserResult chooseSavePath(QWidget* parent, const QString& title,
     }
 }
 
+void setFileDialogs(FileDialogs* dialogs) { chosenDialogs = dialogs; }
+
+FileDialogs& fileDialogs() { return chosenDialogs ? *chosenDialogs : platformDialogs(); }
+
 FileChooserResult chooseOpenPath(QWidget* parent, const QString& title,
                                  const QString& initialDefaultPath, const FileFilterList& filters) {
-    return chooseOpenPath(parent, title, initialDefaultPath, filters, platformDialogs());
+    return chooseOpenPath(parent, title, initialDefaultPath, filters, fileDialogs());
 }
 
 FileChooserResult chooseOpenPaths(QWidget* parent, const QString& title,
                                   const QString& initialDefaultPath,
                                   const FileFilterList& filters) {
-    return chooseOpenPaths(parent, title, initialDefaultPath, filters, platformDialogs());
+    return chooseOpenPaths(parent, title, initialDefaultPath, filters, fileDialogs());
 }
 
 FileChooserResult chooseSavePath(QWidget* parent, const QString& title,
                                  const QString& initialDefaultPath, const FileFilterList& filters,
                                  FileChooserValidator* const validator) {
-    return chooseSavePath(parent, title, initialDefaultPath, filters, validator, platformDialogs());
+    return chooseSavePath(parent, title, initialDefaultPath, filters, validator, fileDialogs());
 }
 
 }  // namespace brindlex

@@ -169,6 +169,9 @@ const Entry kEntries[] = {
      Critical, nullptr, PLAIN},
     {"SlashesInCustomProfileName", TR("Invalid profile name"),
      TR("Profile name cannot contain slashes."), OK_ONLY, Critical, nullptr, PLAIN},
+    {"InvalidCustomProfileName", TR("Invalid profile name"),
+     TR("Profile name cannot be empty, \".\" or \"..\", or contain control characters."), OK_ONLY,
+     Critical, nullptr, PLAIN},
     {"TessaloomConfigNeedsUpgrade",
      TR("Custom profile requires upgrade"),
      TR("This profile was created for an older version of Vantrell Slicer and is not compatible "

@@ -1,9 +1,9 @@
 #include "brindlex-ui/core/service_control.h"
 
 #include "brindlex-ui/core/messages.h"
-#include "brindlex-ui/platform/service_backend.h"
 #include "brindlex-ui/util/pixmap_utils.h"
 #include "platform/current_backend.h"
+#include "platform/service_backend.h"
 #include "util/ui_log.h"
 
 namespace brindlex {

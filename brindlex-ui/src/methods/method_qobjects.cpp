@@ -1,36 +1,23 @@
 #include "brindlex-ui/methods/method_qobjects.h"
 
-#include "brindlex-ui/methods/result_text.h"
 #include "service/meta_types.h"
 
-#include <brindlex/log.h>
-
-#include <json/writer.h>
+#include <brindlex/json_extract.h>
 
 namespace brindlex {
 namespace methods {
 namespace qt {
-namespace internal {
 
-CreateJobQObject::CreateJobQObject() : QObject(nullptr) { ui::detail::registerServiceMetaTypes(); }
+MethodQObject::MethodQObject() { ui::detail::registerServiceMetaTypes(); }
 
-FinishedOrFailedQObject::FinishedOrFailedQObject() : QObject(nullptr) {
-    ui::detail::registerServiceMetaTypes();
+void MethodQObject::refused(const Json::Value&) { emit failed(); }
+
+GetMachineVersionsQObject::GetMachineVersionsQObject() { ui::detail::registerServiceMetaTypes(); }
+
+void GetMachineVersionsQObject::refused(const Json::Value& message) {
+    emit failed(styledText(message).find("urlopen") != std::string::npos);
 }
 
-std::string styled(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "   ";
-    return Json::writeString(builder, value);
-}
-
-bool isInteger(const Json::Value& value) {
-    return (value.type() == Json::intValue || value.type() == Json::uintValue) && value.isInt();
-}
-
-void logError(const std::string& text) { BRINDLEX_LOG_ERROR << text << std::endl; }
-
-}  // namespace internal
 }  // namespace qt
 }  // namespace methods
 }  // namespace brindlex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brindlex-ui/platform/service_backend.h"
+#include "platform/service_backend.h"
 
 #include <memory>
 

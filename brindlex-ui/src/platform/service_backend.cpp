@@ -1,8 +1,9 @@
-#include "brindlex-ui/platform/service_backend.h"
+#include "platform/service_backend.h"
 
 #include "platform/current_backend.h"
 #include "platform/standin_backend.h"
 #include "platform/systemd_backend.h"
+#include "platform/test_seam.h"
 
 #include <QSettings>
 

@@ -22,7 +22,8 @@ QString knownTypeKey(const std::string& serial) {
 
 }  // namespace
 
-BrindlexHandle::BrindlexHandle(QSettings* const settings) : settings(settings) {
+BrindlexHandle::BrindlexHandle(QSettings* const settings, QObject* parent)
+    : QObject(parent), settings(settings) {
     if (settings == nullptr) throw std::logic_error("null settings");
     connect(&service, &BrindlexQt::printerAdded, this, &BrindlexHandle::slotPrinterAdded);
     connect(&service, &BrindlexQt::portAttached, this, &BrindlexHandle::slotPortAttached);

@@ -4,7 +4,9 @@
 
 namespace brindlex {
 
-BrindlexQt::BrindlexQt() : QObject(nullptr) { ui::detail::registerServiceMetaTypes(); }
+BrindlexQt::BrindlexQt(QObject* parent) : QObject(parent) {
+    ui::detail::registerServiceMetaTypes();
+}
 
 BrindlexQt::~BrindlexQt() {
     // While this body runs the overrides are still this class's; once it has

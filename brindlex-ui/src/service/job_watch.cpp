@@ -13,6 +13,11 @@ public:
 
     QString prefix() const { return QString::fromStdString(name); }
 
+    // A failure of the client, at error after the watch's name.
+    void logError(const std::exception& e) const {
+        BRINDLEX_UI_LOG(LogError, prefix() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+
     BrindlexQt* service;
     std::string name;
     Job::ID jobId = Job::kInvalidID;
@@ -25,8 +30,8 @@ public:
     bool readEveryChange = false;
 };
 
-JobWatch::JobWatch(BrindlexQt& service, const std::string& name)
-    : QObject(nullptr), d(std::make_unique<Private>(service, name)) {
+JobWatch::JobWatch(BrindlexQt& service, const std::string& name, QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(service, name)) {
     connect(&service, SIGNAL(jobChanged(const brindlex::Job::ID)), this,
             SLOT(jobChanged(const brindlex::Job::ID)));
     connect(&service, SIGNAL(jobAdded(const brindlex::Job::ID)), this,
@@ -60,7 +65,11 @@ void JobWatch::clearJobID() {
 
 void JobWatch::cancelJob() {
     if (d->jobId == Job::kInvalidID || d->concluded) return;
-    d->service->cancelJob(d->jobId);
+    try {
+        d->service->cancelJob(d->jobId);
+    } catch (const std::exception& e) {
+        d->logError(e);
+    }
 }
 
 void JobWatch::report(JobConclusion conclusion) {
@@ -98,7 +107,7 @@ void JobWatch::jobChanged(const Job::ID id) {
     try {
         conclusion = d->service->jobFromID(id).conclusion();
     } catch (const std::exception& e) {
-        BRINDLEX_UI_LOG(LogError, d->prefix() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        d->logError(e);
         return;
     }
     d->readAtNextChange = false;
@@ -120,7 +129,7 @@ void JobWatch::jobConcluded(const Job::ID id) {
         d->concluded = true;
         report(conclusion);
     } catch (const std::exception& e) {
-        BRINDLEX_UI_LOG(LogError, d->prefix() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        d->logError(e);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "service/meta_types.h"
 
-#include "brindlex-ui/methods/get_machine_versions.h"
-#include "brindlex-ui/methods/get_uploadable_machines.h"
+#include "brindlex-ui/methods/method_qobjects.h"
 #include "brindlex-ui/service/brindlex_qt.h"
 
 #include <mutex>

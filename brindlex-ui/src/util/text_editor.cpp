@@ -9,11 +9,11 @@ namespace brindlex {
 
 QString textEditorProgram() { return QStringLiteral("xdg-open"); }
 
-void openInTextEditor(const QString& path) {
+bool openInTextEditor(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    if (!QProcess::startDetached(textEditorProgram(), QStringList{file})) {
-        BRINDLEX_UI_LOG(LogError, "Failed to start " + textEditorProgram() + " for " + file);
-    }
+    if (QProcess::startDetached(textEditorProgram(), QStringList{file})) return true;
+    BRINDLEX_UI_LOG(LogError, "Failed to start " + textEditorProgram() + " for " + file);
+    return false;
 }
 
 }  // namespace brindlex

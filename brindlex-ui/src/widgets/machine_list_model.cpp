@@ -21,8 +21,8 @@ MachineListModel::Item::Item(const Printer& printer, bool withIcon) : key_(print
     }
 }
 
-MachineListModel::MachineListModel(BrindlexQt& service, bool withIcons)
-    : QStandardItemModel(nullptr), service(service), withIcons(withIcons) {
+MachineListModel::MachineListModel(BrindlexQt& service, bool withIcons, QObject* parent)
+    : QStandardItemModel(parent), service(service), withIcons(withIcons) {
     connect(&service, &BrindlexQt::printerAdded, this, &MachineListModel::update);
     connect(&service, &BrindlexQt::printerRemoved, this, &MachineListModel::update);
     connect(&service, &BrindlexQt::connected, this, &MachineListModel::update);

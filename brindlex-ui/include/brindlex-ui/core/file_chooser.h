@@ -29,6 +29,13 @@ public:
     virtual int confirmOverwrite(const QString& fileName, QWidget* parent);
 };
 
+// The dialogs every chooser without a dialogs argument runs: the platform's
+// unless others were set. Tests set their own to answer choosers that code
+// deep in the programs opens; null puts the platform's back. The caller keeps
+// ownership and resets it before the dialogs go. For the GUI thread only.
+void setFileDialogs(FileDialogs* dialogs);
+FileDialogs& fileDialogs();
+
 // One file to open; canceled when the dialog gives nothing.
 FileChooserResult chooseOpenPath(QWidget* parent, const QString& title,
                                  const QString& initialDefaultPath, const FileFilterList& filters);

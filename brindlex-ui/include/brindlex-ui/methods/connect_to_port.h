@@ -1,33 +1,13 @@
 #pragma once
 
-#include <brindlex/machine_name.h>
+#include <brindlex-ui/methods/method_wrapper.h>
 #include <brindlex/methods/connect_to_port.h>
 
-#include <QObject>
+namespace brindlex::methods::qt {
 
-namespace brindlex {
-namespace methods {
-namespace qt {
+// Connects the machine on a port: connected(name) with the machine's key, or failed(). Its result:
+// a printer object with the machine's key as "name".
+void deliverMachineName(ConnectToPortQObject& half, const Json::Value& result);
+using ConnectToPort = MethodWrapper<methods::connect_to_port, deliverMachineName>;
 
-// Connects the machine on a port: connected(name) with the machine's key, or failed().
-// Signals come on the connection's reader thread; receivers on the GUI
-// thread get them queued. Call the inherited invoke to send.
-class ConnectToPort : public QObject, public methods::connect_to_port {
-    Q_OBJECT
-public:
-    ConnectToPort();
-    // Stops replies first, waiting for one being delivered on another thread.
-    ~ConnectToPort() override;
-
-signals:
-    void connected(brindlex::MachineName name);
-    void failed();
-
-private:
-    void handleResponse(const Json::Value& result) override;
-    void handleErrorResponse(const Json::Value& message) override;
-};
-
-}  // namespace qt
-}  // namespace methods
-}  // namespace brindlex
+}  // namespace brindlex::methods::qt

@@ -1,39 +1,13 @@
 #pragma once
 
+#include <brindlex-ui/methods/method_wrapper.h>
 #include <brindlex/methods/getuploadablemachines.h>
 
-#include <QMetaType>
-#include <QObject>
+namespace brindlex::methods::qt {
 
-#include <set>
-#include <string>
+// The machines firmware can be uploaded to: namesReceived(names) or failed(). Its result: an array
+// of texts; other elements are logged and left out.
+void deliverMachineNames(GetUploadableMachinesQObject& half, const Json::Value& result);
+using GetUploadableMachines = MethodWrapper<methods::getuploadablemachines, deliverMachineNames>;
 
-namespace brindlex {
-namespace methods {
-namespace qt {
-
-using NameSet = std::set<std::string>;
-
-// The machines firmware can be uploaded to: namesReceived(names) or failed().
-// Signals come on the connection's reader thread.
-class GetUploadableMachines : public QObject, public methods::getuploadablemachines {
-    Q_OBJECT
-public:
-    GetUploadableMachines();
-    // Stops replies first, waiting for one being delivered on another thread.
-    ~GetUploadableMachines() override;
-
-signals:
-    void namesReceived(brindlex::methods::qt::NameSet names);
-    void failed();
-
-private:
-    void handleResponse(const Json::Value& result) override;
-    void handleErrorResponse(const Json::Value& message) override;
-};
-
-}  // namespace qt
-}  // namespace methods
-}  // namespace brindlex
-
-Q_DECLARE_METATYPE(brindlex::methods::qt::NameSet)
+}  // namespace brindlex::methods::qt

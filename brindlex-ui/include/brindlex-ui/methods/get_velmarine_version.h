@@ -1,32 +1,13 @@
 #pragma once
 
+#include <brindlex-ui/methods/method_wrapper.h>
 #include <brindlex/methods/get_velmarine_version.h>
 
-#include <QObject>
+namespace brindlex::methods::qt {
 
-namespace brindlex {
-namespace methods {
-namespace qt {
+// The scanner's version: versionReceived(major, minor, patch) or failed(). Its result: an array of
+// three integers.
+void deliverVersion(GetVelmarineVersionQObject& half, const Json::Value& result);
+using GetVelmarineVersion = MethodWrapper<methods::get_velmarine_version, deliverVersion>;
 
-// The scanner's version: versionReceived(major, minor, patch) or failed().
-// Signals come on the connection's reader thread; receivers on the GUI
-// thread get them queued. Call the inherited invoke to send.
-class GetVelmarineVersion : public QObject, public methods::get_velmarine_version {
-    Q_OBJECT
-public:
-    GetVelmarineVersion();
-    // Stops replies first, waiting for one being delivered on another thread.
-    ~GetVelmarineVersion() override;
-
-signals:
-    void versionReceived(int major, int minor, int patch);
-    void failed();
-
-private:
-    void handleResponse(const Json::Value& result) override;
-    void handleErrorResponse(const Json::Value& message) override;
-};
-
-}  // namespace qt
-}  // namespace methods
-}  // namespace brindlex
+}  // namespace brindlex::methods::qt

@@ -1,33 +1,12 @@
 #pragma once
 
+#include <brindlex-ui/methods/method_wrapper.h>
 #include <brindlex/methods/mesh_create.h>
-#include <brindlex/velmarine/ids.h>
 
-#include <QObject>
+namespace brindlex::methods::qt {
 
-namespace brindlex {
-namespace methods {
-namespace qt {
+// A new mesh of the service: meshIdReceived(id) or failed(). Its result: the id, an integer.
+void deliverMeshId(MeshCreateQObject& half, const Json::Value& result);
+using MeshCreate = MethodWrapper<methods::mesh_create, deliverMeshId>;
 
-// A new mesh of the service: meshIdReceived(id) or failed().
-// Signals come on the connection's reader thread; receivers on the GUI
-// thread get them queued. Call the inherited invoke to send.
-class MeshCreate : public QObject, public methods::mesh_create {
-    Q_OBJECT
-public:
-    MeshCreate();
-    // Stops replies first, waiting for one being delivered on another thread.
-    ~MeshCreate() override;
-
-signals:
-    void meshIdReceived(const brindlex::velmarine::MeshID& meshId);
-    void failed();
-
-private:
-    void handleResponse(const Json::Value& result) override;
-    void handleErrorResponse(const Json::Value& message) override;
-};
-
-}  // namespace qt
-}  // namespace methods
-}  // namespace brindlex
+}  // namespace brindlex::methods::qt

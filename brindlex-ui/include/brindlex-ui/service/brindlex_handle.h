@@ -19,7 +19,7 @@ namespace ui {
 class BrindlexHandle : public QObject {
 public:
     // Throws std::logic_error "null settings" for a null settings object.
-    explicit BrindlexHandle(QSettings* const settings);
+    explicit BrindlexHandle(QSettings* const settings, QObject* parent = nullptr);
     ~BrindlexHandle() override;
 
     BrindlexHandle(const BrindlexHandle&) = delete;

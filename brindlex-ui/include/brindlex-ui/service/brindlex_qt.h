@@ -23,7 +23,7 @@ class BrindlexQt : public QObject, public Brindlex {
 public:
     // Not connected yet. Registers the types the signals and the method
     // wrappers carry across threads.
-    BrindlexQt();
+    explicit BrindlexQt(QObject* parent = nullptr);
     // Closes the connection and waits for the reader thread before anything
     // else goes, so no signal is emitted from a half-destroyed object.
     ~BrindlexQt() override;
@@ -60,7 +60,6 @@ protected:
 
 }  // namespace brindlex
 
-Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(brindlex::MachineName)
 Q_DECLARE_METATYPE(brindlex::velmarine::MeshID)
 Q_DECLARE_METATYPE(brindlex::velmarine::PointCloudID)

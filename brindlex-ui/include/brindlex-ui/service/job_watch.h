@@ -22,7 +22,7 @@ class BrindlexQt;
 class JobWatch : public QObject {
     Q_OBJECT
 public:
-    JobWatch(BrindlexQt& service, const std::string& name);
+    JobWatch(BrindlexQt& service, const std::string& name, QObject* parent = nullptr);
     ~JobWatch() override;
 
     int jobID() const;
@@ -42,6 +42,8 @@ public slots:
     // already concluded is reported before this returns.
     void setJobID(const brindlex::Job::ID id);
     // Asks the service to cancel the job unless none is set or it concluded.
+    // A refusal, or a connection that is gone, is logged; the job goes on
+    // being followed.
     void cancelJob();
 
 private slots:

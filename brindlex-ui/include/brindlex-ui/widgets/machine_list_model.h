@@ -29,7 +29,7 @@ public:
         MachineName key_;
     };
 
-    MachineListModel(BrindlexQt& service, bool withIcons);
+    MachineListModel(BrindlexQt& service, bool withIcons, QObject* parent = nullptr);
 
     bool archetypesEnabled() const;
     // The client's printer of the row, or null (no item, or the client no

@@ -1,19 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <string>
 
-class QWidget;
-
 namespace test {
-
-// Everything written to the global log since the last clearLog(), one
-// message per line.
-std::string logText();
-void clearLog();
 
 // Writes a small file, creating its folders.
 void writeFile(const QString& path, const QByteArray& content = "x");
@@ -25,8 +18,9 @@ std::string errorOf(const std::function<void()>& action);
 // Makes a symbolic link at linkPath pointing to target.
 void makeLink(const QString& target, const QString& linkPath);
 
-// Runs the action on the next modal dialog once it is shown (from inside its
-// event loop), so that a test can answer a dialog that blocks.
-void whenModalShown(std::function<void(QWidget*)> action);
+// Writes an executable script at programPath that stands in for a program
+// the code starts: it writes its own name and then each argument it got, one
+// per line, to recordPath (whole, so that a test may wait for the file).
+void writeRecordingProgram(const QString& programPath, const QString& recordPath);
 
 }  // namespace test

@@ -49,23 +49,8 @@ public:
     virtual void close() = 0;
 };
 
-// Settings that choose and configure the backend:
-//   "ServiceControl/backend"         "systemd" (default) or "standin"
-//   "ServiceControl/unit"            the systemd user unit of the service
-//                                    (default "vantrell-brindlex.service")
-//   "ServiceControl/standinProgram"  the stand-in program (default
-//                                    "brindlex-standin" next to the program)
-//   "ServiceControl/standinAddress"  where the stand-in listens (default the
-//                                    environment's BRINDLEX_SOCKET, else
-//                                    "tcp:localhost:9999")
-//   "ServiceControl/standinPidFile"  where the started stand-in's process id is
-//                                    kept (default in the user's runtime folder)
-// An unknown backend name falls back to "systemd".
+// The backend the settings choose (see service_control.h).
 std::unique_ptr<Backend> createBackend(const QSettings& settings);
-
-// Makes start, stop and restart use this backend instead of the one the
-// settings choose; a null pointer returns to the settings.
-void setBackend(std::shared_ptr<Backend> backend);
 
 }  // namespace service
 }  // namespace brindlex
