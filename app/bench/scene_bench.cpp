@@ -1,0 +1,220 @@
+// The scene's work on big inputs:
+//   hover picking on one part of 1,000,000 triangles, on 50 parts of 20,000
+//   and past every part's box; the tight box of a 1M-triangle part while it
+//   stays put and while it moves; lay flat of a 1M-triangle part; the memory
+//   of 1,000 undo records over 200 parts; automatic layout of 200 parts.
+#include "program_home.h"
+#include "test_meshes.h"
+
+#include <core/preferences.h>
+#include <model/editor_state.h>
+#include <objtree/mesh_hull.h>
+#include <objtree/mesh_node.h>
+#include <view/scene/scene.h>
+
+#include <brindlex-ui/service/brindlex_qt.h>
+#include <viewkit/view_model.h>
+
+#include <QApplication>
+#include <QTextCodec>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+// Counts the allocations made through operator new (Qt's containers use
+// malloc directly; the memory benchmark reads the heap's own figures).
+namespace {
+std::atomic<long> newCalls{0};
+}  // namespace
+
+void* operator new(size_t size) {
+    ++newCalls;
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+// One editor without its view, as the tests make it.
+struct Editor {
+    Editor() {
+        view.resize(800, 600);
+        view.setZoom(0.25);
+    }
+    MeshNode* add(std::shared_ptr<LibZaziv::Mesh> mesh, QVector3D at = QVector3D()) {
+        auto* node = new MeshNode(std::move(mesh), state.machineSelection());
+        node->transform().translation = Eigen::Vector3f(at.x(), at.y(), at.z());
+        scene.addNode(node);
+        return node;
+    }
+
+    apptest::ProgramHome home;
+    brindlex::BrindlexQt connection;
+    Preferences preferences{Vantrell::Version(2, 4, 1, 43), nullptr};
+    EditorState state{connection, &preferences, nullptr};
+    Vantrell::ViewModel view;
+    Scene scene{&view, &state, nullptr};
+};
+
+// SUITE_BENCH_SMOKE (the tests' smoke run): the smallest sizes.
+const bool kSmoke = std::getenv("SUITE_BENCH_SMOKE") != nullptr;
+
+// About 1,000,000 triangles (998,000), made once; 1,960 in the smoke run.
+std::shared_ptr<LibZaziv::Mesh> millionTriangles() {
+    static std::shared_ptr<LibZaziv::Mesh> mesh = kSmoke
+                                                      ? scenetest::sphereMesh(40, 50, 20, "1M")
+                                                      : scenetest::sphereMesh(40, 500, 1000, "1M");
+    return mesh;
+}
+
+void BM_PickOneMillionTriangles(benchmark::State& state) {
+    Editor editor;
+    editor.add(millionTriangles(), QVector3D(0, 0, 40));
+    const QPointF centre = editor.view.worldToScreenFlipped(QVector3D(0, 0, 40));
+    if (!editor.scene.pickNode(centre)) state.SkipWithError("the pick missed the part");
+    const long before = newCalls;
+    for (auto _ : state) benchmark::DoNotOptimize(editor.scene.pickNode(centre));
+    state.counters["triangles"] = double(millionTriangles()->triangles().size());
+    state.counters["allocations_per_pick"] = double(newCalls - before) / double(state.iterations());
+}
+BENCHMARK(BM_PickOneMillionTriangles)->Unit(benchmark::kMillisecond);
+
+void BM_PickFiftyPartsOfTwentyThousand(benchmark::State& state) {
+    Editor editor;
+    const std::shared_ptr<LibZaziv::Mesh> mesh = scenetest::sphereMesh(8, 100, 100, "20k");
+    for (int i = 0; i < 50; ++i) {
+        editor.add(mesh, QVector3D(float(i % 10) * 20 - 90, float(i / 10) * 20 - 40, 8));
+    }
+    const QPointF centre = editor.view.worldToScreenFlipped(QVector3D(10, 0, 8));
+    if (!editor.scene.pickNode(centre)) state.SkipWithError("the pick missed every part");
+    const long before = newCalls;
+    for (auto _ : state) benchmark::DoNotOptimize(editor.scene.pickNode(centre));
+    state.counters["triangles_per_part"] = double(mesh->triangles().size());
+    state.counters["allocations_per_pick"] = double(newCalls - before) / double(state.iterations());
+}
+BENCHMARK(BM_PickFiftyPartsOfTwentyThousand)->Unit(benchmark::kMillisecond);
+
+// A pick past every box costs no triangle test: the time of 50 box tests.
+void BM_PickMissingEveryBox(benchmark::State& state) {
+    Editor editor;
+    editor.add(millionTriangles(), QVector3D(0, 0, 40));
+    const std::shared_ptr<LibZaziv::Mesh> mesh = scenetest::sphereMesh(8, 100, 100, "20k");
+    for (int i = 0; i < 49; ++i) {
+        editor.add(mesh, QVector3D(float(i % 7) * 20 - 60, float(i / 7) * 20 - 60, 8));
+    }
+    const QPointF corner(2, 2);
+    if (editor.scene.pickNode(corner)) state.SkipWithError("the pick hit a part");
+    for (auto _ : state) benchmark::DoNotOptimize(editor.scene.pickNode(corner));
+}
+BENCHMARK(BM_PickMissingEveryBox)->Unit(benchmark::kMicrosecond);
+
+// Asked on every repaint and check while the part stays put.
+void BM_MinimalBoundsUnchanged(benchmark::State& state) {
+    Editor editor;
+    MeshNode* node = editor.add(millionTriangles());
+    node->transform().translation.x() = 1;
+    node->minimalBounds();
+    for (auto _ : state) benchmark::DoNotOptimize(node->minimalBounds());
+}
+BENCHMARK(BM_MinimalBoundsUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The same part moved before every call: each call maps every corner.
+void BM_MinimalBoundsMoved(benchmark::State& state) {
+    Editor editor;
+    MeshNode* node = editor.add(millionTriangles());
+    for (auto _ : state) {
+        node->transform().translation.x() += 1;
+        benchmark::DoNotOptimize(node->minimalBounds());
+    }
+}
+BENCHMARK(BM_MinimalBoundsMoved)->Unit(benchmark::kMillisecond);
+
+// Lay flat after a turn, the hull already known for the mesh.
+void BM_LayFlatOneMillionTriangles(benchmark::State& state) {
+    Editor editor;
+    MeshNode* node = editor.add(millionTriangles());
+    const auto hullStart = std::chrono::steady_clock::now();
+    node->layFlat();  // the first call computes the mesh's hull
+    const double hullSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - hullStart).count();
+    const int hulls = MeshHull::computedCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        node->transform().rotation =
+            Eigen::Quaternionf(Eigen::AngleAxisf(0.3f, Eigen::Vector3f::UnitX()));
+        state.ResumeTiming();
+        node->layFlat();
+    }
+    state.counters["first_call_with_hull_ms"] = hullSeconds * 1000.0;
+    state.counters["hulls_computed_in_loop"] = double(MeshHull::computedCount() - hulls);
+}
+BENCHMARK(BM_LayFlatOneMillionTriangles)->Unit(benchmark::kMillisecond);
+
+// 1,000 undoable edits of 200 selected parts: the history grows by copies
+// of the nodes only, the meshes being shared.
+void BM_UndoMemoryOfTwoHundredParts(benchmark::State& state) {
+    const std::shared_ptr<LibZaziv::Mesh> mesh = scenetest::sphereMesh(4, 20, 20, "part");
+    const int kParts = kSmoke ? 10 : 200;
+    const int kRecords = kSmoke ? 10 : 1000;
+    double bytesPerRecord = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<Editor>();
+        for (int i = 0; i < kParts; ++i) {
+            editor->add(mesh, QVector3D(float(i % 20) * 10, float(i / 20) * 10, 0));
+        }
+        editor->scene.selectAll();
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int i = 0; i < kRecords; ++i) editor->scene.moveSelectionBy(QVector3D(0.1f, 0, 0));
+        state.PauseTiming();
+        bytesPerRecord = double(mallinfo2().uordblks - before) / kRecords;
+        editor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_record"] = bytesPerRecord;
+    state.counters["bytes_per_node_per_record"] = bytesPerRecord / kParts;
+}
+BENCHMARK(BM_UndoMemoryOfTwoHundredParts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Automatic layout of 200 parts of different footprints.
+void BM_AutoLayoutTwoHundredParts(benchmark::State& state) {
+    Editor editor;
+    for (int i = 0; i < 200; ++i) {
+        const float w = 3.0f + float(i % 7), d = 2.0f + float(i % 5);
+        editor.add(scenetest::boxMesh({0, 0, 0}, {w, d, 5}), QVector3D(float(i), 0, 0));
+    }
+    for (auto _ : state) {
+        editor.scene.autoLayout();
+        state.PauseTiming();
+        editor.scene.clearActionHistory();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AutoLayoutTwoHundredParts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "test_meshes.h"
+
+#include <zaziv/indexed_triangle.h>
+#include <zaziv/vertex.h>
+#include <zaziv/zaziv.h>
+
+#include <minizip/zip.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace scenetest {
+namespace {
+
+struct Soup {
+    std::vector<LibZaziv::Vertex> vertices;
+    std::vector<LibZaziv::IndexedTriangle> triangles;
+
+    uint32_t add(QVector3D p) {
+        vertices.push_back({p.x(), p.y(), p.z()});
+        return uint32_t(vertices.size() - 1);
+    }
+    QVector3D at(uint32_t i) const {
+        return QVector3D(vertices[i].x, vertices[i].y, vertices[i].z);
+    }
+    // Adds the triangle facing away from `inside`.
+    void face(uint32_t a, uint32_t b, uint32_t c, QVector3D inside) {
+        const QVector3D normal = QVector3D::crossProduct(at(b) - at(a), at(c) - at(a));
+        const QVector3D centroid = (at(a) + at(b) + at(c)) / 3.0f;
+        if (QVector3D::dotProduct(normal, centroid - inside) < 0) std::swap(b, c);
+        triangles.push_back({{a, b, c}});
+    }
+    std::shared_ptr<LibZaziv::Mesh> mesh(const std::string& name) const {
+        std::shared_ptr<LibZaziv::Mesh> result = LibZaziv::Mesh::emptyMesh(name, false);
+        result->meshFromTriangleList(vertices, triangles);
+        result->readFromMeshes(name);
+        return result;
+    }
+};
+
+QVector3D corner(QVector3D min, QVector3D max, int bits) {
+    return QVector3D(bits & 1 ? max.x() : min.x(), bits & 2 ? max.y() : min.y(),
+                     bits & 4 ? max.z() : min.z());
+}
+
+// The corners of each box face as bit patterns, in order around the face.
+const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                          {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+
+}  // namespace
+
+std::shared_ptr<LibZaziv::Mesh> boxMesh(QVector3D min, QVector3D max, const std::string& name) {
+    Soup soup;
+    const QVector3D extent = max - min;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (extent[axis] != 0.0f) continue;
+        // Flat along this axis: one rectangle facing up along it.
+        QVector3D inside = (min + max) / 2;
+        inside[axis] -= 1.0f;
+        uint32_t c[4];
+        int n = 0;
+        for (int bits = 0; bits < 8; ++bits) {
+            if (bits & (1 << axis)) continue;
+            c[n++] = soup.add(corner(min, max, bits));
+        }
+        soup.face(c[0], c[1], c[3], inside);
+        soup.face(c[0], c[3], c[2], inside);
+        return soup.mesh(name);
+    }
+    for (int bits = 0; bits < 8; ++bits) soup.add(corner(min, max, bits));
+    const QVector3D inside = (min + max) / 2;
+    for (const auto& f : kFaces) {
+        soup.face(uint32_t(f[0]), uint32_t(f[1]), uint32_t(f[2]), inside);
+        soup.face(uint32_t(f[0]), uint32_t(f[2]), uint32_t(f[3]), inside);
+    }
+    return soup.mesh(name);
+}
+
+std::shared_ptr<LibZaziv::Mesh> sphereMesh(float radius, int rings, int segments,
+                                           const std::string& name) {
+    Soup soup;
+    const double pi = 3.141592653589793;
+    const uint32_t top = soup.add(QVector3D(0, 0, radius));
+    for (int r = 1; r < rings; ++r) {
+        const double polar = pi * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double around = 2 * pi * s / segments;
+            soup.add(QVector3D(float(radius * std::sin(polar) * std::cos(around)),
+                               float(radius * std::sin(polar) * std::sin(around)),
+                               float(radius * std::cos(polar))));
+        }
+    }
+    const uint32_t bottom = soup.add(QVector3D(0, 0, -radius));
+    const auto ring = [segments](int r, int s) {
+        return uint32_t(1 + (r - 1) * segments + s % segments);
+    };
+    const QVector3D inside(0, 0, 0);
+    for (int s = 0; s < segments; ++s) {
+        soup.face(top, ring(1, s), ring(1, s + 1), inside);
+        soup.face(bottom, ring(rings - 1, s + 1), ring(rings - 1, s), inside);
+        for (int r = 1; r + 1 < rings; ++r) {
+            soup.face(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1), inside);
+            soup.face(ring(r, s), ring(r + 1, s + 1), ring(r, s + 1), inside);
+        }
+    }
+    return soup.mesh(name);
+}
+
+std::string boxStlBinary(QVector3D min, QVector3D max) {
+    LibZaziv::Zaziv thing;
+    thing.addInstance(LibZaziv::Instance(boxMesh(min, max), LibZaziv::Transform(),
+                                         LibZaziv::Construction("plastic A")));
+    std::ostringstream out;
+    thing.writeStlBinary(&out);
+    return out.str();
+}
+
+std::string boxStl(QVector3D min, QVector3D max) {
+    const std::shared_ptr<LibZaziv::Mesh> mesh = boxMesh(min, max);
+    std::ostringstream out;
+    out << "solid box\n";
+    mesh->writeStlAscii(&out, nullptr);
+    out << "endsolid box\n";
+    return out.str();
+}
+
+bool writeZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool written = true;
+    for (const auto& entry : entries) {
+        zip_fileinfo info;
+        std::memset(&info, 0, sizeof info);
+        written = written &&
+                  zipOpenNewFileInZip64(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0,
+                                        nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+                  zipWriteInFileInZip(zip, entry.second.data(), unsigned(entry.second.size())) ==
+                      ZIP_OK &&
+                  zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && written;
+}
+
+}  // namespace scenetest

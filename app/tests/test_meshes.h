@@ -1,0 +1,35 @@
+#pragma once
+
+#include <zaziv/mesh.h>
+
+#include <QVector3D>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Meshes and files that the scene tests and benchmarks build.
+namespace scenetest {
+
+// A closed box mesh from one corner to the other (12 triangles, outward
+// facing), not entered in the mesh cache. A box without extent along one
+// axis is a flat rectangle (2 triangles, facing up along that axis).
+std::shared_ptr<LibZaziv::Mesh> boxMesh(QVector3D min, QVector3D max,
+                                        const std::string& name = "box");
+// A closed latitude-longitude sphere about the origin of
+// 2 * segments * (rings - 1) triangles.
+std::shared_ptr<LibZaziv::Mesh> sphereMesh(float radius, int rings, int segments,
+                                           const std::string& name = "sphere");
+
+// ASCII STL text of a box.
+std::string boxStl(QVector3D min, QVector3D max);
+// Binary STL bytes of a box.
+std::string boxStlBinary(QVector3D min, QVector3D max);
+
+// Writes a zip file of the named entries (a hand-made thing archive); false
+// when it cannot be written.
+bool writeZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& entries);
+
+}  // namespace scenetest
