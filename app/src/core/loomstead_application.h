@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/application.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// The application object of the printing program: opens the editor windows
+// (LoomsteadWindow) and keeps the list of the open ones, routes the files the
+// desktop asks it to open to a fitting window and supplies the about dialog.
+class LoomsteadApplication : public Application {
+    Q_OBJECT
+public:
+    // The log files are named after "Loomstead".
+    LoomsteadApplication(int* argc, char** argv, const QString& serviceAddress,
+                         const Vantrell::Version& version);
+    ~LoomsteadApplication() override;
+
+    bool event(QEvent* e) override;
+
+    // The number of open editor windows.
+    int windowCount() const;
+
+    QDialog* createAboutDialog(QWidget* parent) override;
+
+public slots:
+    // Opens a new 1024 × 768 editor window for the path (empty: an untitled
+    // document). While the service is not connected, each new window is
+    // followed by the modal "Background Service Unavailable" message.
+    void createEditor(QString path = QString());
+    // Opens the file in the first window that is still untouched, else in a
+    // new window.
+    void openFile(QString path);
+
+protected slots:
+    void newWindow() override;
+
+private slots:
+    void editorWindowClosed(QObject* o);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};

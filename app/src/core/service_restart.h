@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace brindlex {
+class Brindlex;
+}
+
+// What the service actions of the windows run.
+
+// Restarts the background service behind a notice, then reconnects the
+// client to the service's default address, trying until it answers.
+void restartBackgroundService(brindlex::Brindlex* client, QWidget* parent);
+
+// Restart and stop of the background service while a notice without buttons
+// says so; both block until the service operation has ended.
+void restartServiceWithNotice(QWidget* parent);
+void stopServiceWithNotice(QWidget* parent);
+
+// Starts reconnecting the client to the address (WaitForBrindlex) with a
+// first attempt at once. Replaces the reconnection started before, whose
+// pending attempts stop; there is one per process.
+void waitForBrindlex(brindlex::Brindlex* client, const std::string& address);
+
+// Whether the program goes on running when its last window has closed: it
+// does not.
+bool runsWithoutWindows();

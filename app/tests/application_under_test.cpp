@@ -1,0 +1,119 @@
+#include "application_under_test.h"
+
+#include "core/loomstead_application.h"
+#include "core/user_folders.h"
+#include "view/loomstead_window.h"
+
+#include <brindlex-ui/core/widget_factory.h>
+#include <brindlex-ui/firmware_upload/old_firmware_check.h>
+#include <brindlex/brindlex.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTextCodec>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace apptest {
+
+namespace {
+
+// What the program's first argument would be.
+int argumentCount = 1;
+char programName[] = "loomstead";
+char* arguments[] = {programName, nullptr};
+
+struct ProgramActions {
+    std::function<void()> atStart;
+    std::function<void()> inEventLoop;
+};
+
+ProgramActions& pendingActions() {
+    static ProgramActions actions;
+    return actions;
+}
+
+// Runs with every new application object, inside its constructor.
+void startProgramActions() {
+    ProgramActions actions = std::move(pendingActions());
+    pendingActions() = ProgramActions();
+    if (actions.atStart) actions.atStart();
+    if (!actions.inEventLoop) return;
+    // The program's own loop, not that of a dialog of its start-up.
+    QTimer* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = actions.inEventLoop] {
+        // The old-firmware check is the last thing the start-up sets up
+        // before its loop runs; a dialog's loop before it is a loop too.
+        auto app = static_cast<LoomsteadApplication*>(QCoreApplication::instance());
+        if (!app->widgetFactory()->findChild<brindlex::OldFirmwareCheck*>() ||
+            QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+}  // namespace
+
+void prepareProcess() {
+    static const bool once = [] {
+        brindlex::Brindlex::initialize();
+        qAddPreRoutine(&startProgramActions);
+        return true;
+    }();
+    (void)once;
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+}
+
+ApplicationUnderTest::ApplicationUnderTest(const std::string& address, UpdateCheck updateCheck) {
+    prepareProcess();
+    QSettings().setValue(QStringLiteral("skipUpdateCheck"), updateCheck == UpdateCheck::Skip);
+    app_ = std::make_unique<LoomsteadApplication>(
+        &argumentCount, arguments, QString::fromStdString(address), Vantrell::Version(2, 4, 1, 43));
+}
+
+ApplicationUnderTest::~ApplicationUnderTest() {
+    closeAllWindows();
+    app_.reset();
+}
+
+QList<LoomsteadWindow*> editorWindows() {
+    QList<LoomsteadWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto window = qobject_cast<LoomsteadWindow*>(widget)) windows.append(window);
+    }
+    return windows;
+}
+
+void closeAllWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) widget->close();
+    }
+    // The windows delete themselves once closed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string logFileText() {
+    QDir logs(thingsDirectoryAbsolutePath() + QStringLiteral("/Logs"));
+    const QStringList files = logs.entryList({QStringLiteral("Loomstead-*.log")}, QDir::Files,
+                                             QDir::Name | QDir::Reversed);
+    if (files.isEmpty()) return std::string();
+    QFile file(logs.filePath(files.first()));
+    if (!file.open(QIODevice::ReadOnly)) return std::string();
+    return file.readAll().toStdString();
+}
+
+void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEventLoop) {
+    prepareProcess();
+    pendingActions() = ProgramActions{std::move(atStart), std::move(inEventLoop)};
+}
+
+}  // namespace apptest

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class LoomsteadApplication;
+class LoomsteadWindow;
+
+namespace apptest {
+
+// The printing program's application object for one test, built as the
+// program builds it (UTF-8 locale codec, the client library initialised) in
+// the test's home, connecting to `address`. The update check is skipped
+// unless the test asks for it. When it goes, the windows still open are
+// closed and deleted before the application object.
+//
+// Test programs that use it link suite_test_support_qt_tools, not
+// suite_test_support_qt: the application object is theirs.
+class ApplicationUnderTest {
+public:
+    enum class UpdateCheck { Skip, Run };
+
+    explicit ApplicationUnderTest(const std::string& address,
+                                  UpdateCheck updateCheck = UpdateCheck::Skip);
+    ~ApplicationUnderTest();
+    ApplicationUnderTest(const ApplicationUnderTest&) = delete;
+    ApplicationUnderTest& operator=(const ApplicationUnderTest&) = delete;
+
+    LoomsteadApplication& operator*() { return *app_; }
+    LoomsteadApplication* operator->() { return app_.get(); }
+
+private:
+    std::unique_ptr<LoomsteadApplication> app_;
+};
+
+// Prepares the process as the program's start does before it builds the
+// application object.
+void prepareProcess();
+
+// The editor windows that are open, in no particular order.
+QList<LoomsteadWindow*> editorWindows();
+
+// Closes every window that is shown and deletes what waits for deletion.
+void closeAllWindows();
+
+// The text of the newest log file of the program in the test's home ("" when
+// there is none).
+std::string logFileText();
+
+// For tests of the whole program: `atStart` runs while the next application
+// object is being made (to prepare answers to the dialogs of the start-up),
+// `inEventLoop` once the program's own event loop runs (after the start-up
+// and its dialogs) with no modal dialog open (to look at the windows and
+// close them).
+void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEventLoop);
+
+}  // namespace apptest

@@ -1,0 +1,251 @@
+// The printing program from its command line to its end, run in the test's
+// process: which windows open, which address it connects to, what it logs,
+// when it shows what is new, and that it ends when its last window closes.
+#include "application_under_test.h"
+#include "core/start_up.h"
+#include "program_home.h"
+#include "view/loomstead_window.h"
+
+#include <testsupport/qt/modal_answerer.h>
+#include <testsupport/refusing_port.h>
+#include <testsupport/scoped_env.h>
+#include <testsupport/standin.h>
+
+#include "core/loomstead_application.h"
+#include "core/preferences.h"
+
+#include <brindlex-ui/service/brindlex_qt.h>
+#include <brindlex/in_memory_log.h>
+#include <brindlex/log.h>
+
+#include <QApplication>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::qt::ModalAnswerer;
+
+// What the program showed, seen from its event loop.
+struct ProgramRun {
+    int exitCode = -1;
+    QStringList titles;  // of the editor windows, sorted
+    QStringList qtArguments;
+    bool connected = false;
+    std::vector<testsupport::qt::ShownDialog> dialogs;  // answered during the start-up
+};
+
+// Runs the program with the arguments; `answers` prepares the answers to the
+// start-up's dialogs. Once the program's loop runs, its windows are looked at
+// and closed, which ends it.
+ProgramRun runProgram(const std::vector<std::string>& arguments,
+                      std::function<void(ModalAnswerer&)> answers = nullptr) {
+    std::vector<std::string> texts = arguments;
+    texts.insert(texts.begin(), "loomstead");
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(&text[0]);
+    argv.push_back(nullptr);
+
+    QSettings().setValue(QStringLiteral("skipUpdateCheck"), true);
+    // As in a new process: the log keeps what comes before the log file,
+    // and the threshold is the default one.
+    static std::vector<std::unique_ptr<brindlex::InMemoryLog>> startLogs;
+    startLogs.push_back(std::make_unique<brindlex::InMemoryLog>());
+    brindlex::Log::setGlobalLog(startLogs.back().get(), brindlex::Log::NO_FLUSH);
+    brindlex::Log::setGlobalLogThreshold(brindlex::Log::INFO);
+    ProgramRun run;
+    ModalAnswerer* answerer = nullptr;
+    apptest::whenProgramRuns(
+        [&] {
+            answerer = new ModalAnswerer(QCoreApplication::instance());
+            if (answers) answers(*answerer);
+        },
+        [&] {
+            for (LoomsteadWindow* window : apptest::editorWindows()) {
+                EXPECT_EQ(window->size(), QSize(1024, 768));
+                run.titles << window->windowFilePath();
+            }
+            run.titles.sort();
+            run.qtArguments = QCoreApplication::arguments();
+            run.connected = static_cast<LoomsteadApplication*>(QCoreApplication::instance())
+                                ->brindlexQt()
+                                .isConnected();
+            run.dialogs = answerer->shown();
+            EXPECT_EQ(answerer->pending(), 0) << "a dialog of the start-up was not shown";
+            for (LoomsteadWindow* window : apptest::editorWindows()) window->close();
+        });
+    run.exitCode = loomsteadMain(static_cast<int>(texts.size()), argv.data());
+    return run;
+}
+
+QStringList allArguments(const std::vector<std::string>& arguments) {
+    QStringList list{"loomstead"};
+    for (const std::string& a : arguments) list << QString::fromStdString(a);
+    return list;
+}
+
+TEST(LoomsteadProgram, OpensOneWindowPerFileOrOneEmptyWindowAndEndsWhenTheyClose) {
+    struct Case {
+        std::vector<std::string> arguments;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"Untitled.zaziv"}},
+        {{"a.stl", "b.zaziv"}, {"a.stl", "b.zaziv"}},
+        {{"a.stl", "--help"}, {"--help", "a.stl"}},
+        {{"--", "--help"}, {"--help"}},
+        {{"--sock=x", "m\xc3\xbc.stl"}, {QString::fromUtf8("m\xc3\xbc.stl")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(allArguments(c.arguments).join(' ').toStdString());
+        apptest::ProgramHome home;
+        testsupport::Standin standin;
+        testsupport::ScopedEnv env;
+        env.set("BRINDLEX_SOCKET", standin.address());
+        const ProgramRun run = runProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.connected);
+        EXPECT_EQ(run.titles, c.titles);
+        // Qt gets the program's own argument vector.
+        EXPECT_EQ(run.qtArguments, allArguments(c.arguments));
+        EXPECT_TRUE(run.dialogs.empty());
+    }
+}
+
+TEST(LoomsteadProgram, FilesOpenInTheOrderGiven) {
+    apptest::ProgramHome home;
+    testsupport::Standin standin;
+    testsupport::ScopedEnv env;
+    env.set("BRINDLEX_SOCKET", standin.address());
+    runProgram({"b.stl", "a.stl", "c.stl"});
+    // The files opened, newest first.
+    const QStringList recent =
+        Preferences(Vantrell::Version(2, 4, 1, 43), nullptr).recentFilesList();
+    EXPECT_EQ(recent, QStringList({"c.stl", "a.stl", "b.stl"}));
+    const std::string log = apptest::logFileText();
+    EXPECT_NE(log.find("Time to finish creating EditorWindows: "), std::string::npos);
+}
+
+TEST(LoomsteadProgram, ConnectsToTheOptionsAddressElseTheEnvironments) {
+    testsupport::Standin standin;
+    testsupport::RefusingPort nobody;
+    const std::string refused = "tcp:127.0.0.1:" + std::to_string(nobody.port());
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::optional<std::string> environment;
+        bool connected;
+        std::string spamLine;  // in the log only at the spam level
+    };
+    const std::vector<Case> cases = {
+        {"environment",
+         {"--log-level=spam"},
+         standin.address(),
+         true,
+         "Using address from environment: " + standin.address()},
+        {"option over environment",
+         {"--log-level=spam", "--socket=" + standin.address()},
+         refused,
+         true,
+         "Using address from option: " + standin.address()},
+        {"option without its value",
+         {"--log-level=spam", "--socket"},
+         standin.address(),
+         true,
+         "Using address from environment: " + standin.address()},
+        {"environment, default log level", {}, standin.address(), true, ""},
+        {"option to nobody", {"-s", refused}, standin.address(), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::ProgramHome home;
+        testsupport::ScopedEnv env;
+        if (c.environment) env.set("BRINDLEX_SOCKET", *c.environment);
+        const ProgramRun run = runProgram(c.arguments, [&](ModalAnswerer& answers) {
+            if (!c.connected) answers.pressCode(0);
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.connected, c.connected);
+        const std::string log = apptest::logFileText();
+        if (c.spamLine.empty()) {
+            EXPECT_EQ(log.find("Using address from"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(c.spamLine), std::string::npos) << log;
+        }
+        if (!c.connected) {
+            ASSERT_EQ(run.dialogs.size(), 1u);
+            EXPECT_EQ(run.dialogs[0].title, "Background Service Unavailable");
+        }
+    }
+}
+
+TEST(LoomsteadProgram, UnconnectedEachFileWindowGetsItsOwnUnavailableMessage) {
+    apptest::ProgramHome home;
+    testsupport::RefusingPort nobody;
+    testsupport::ScopedEnv env;
+    env.set("BRINDLEX_SOCKET", "tcp:127.0.0.1:" + std::to_string(nobody.port()));
+    const ProgramRun run = runProgram(
+        {"a.stl", "b.stl"}, [](ModalAnswerer& answers) { answers.pressCode(0).pressCode(0); });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.titles, QStringList({"a.stl", "b.stl"}));
+    ASSERT_EQ(run.dialogs.size(), 2u);
+    for (const auto& dialog : run.dialogs)
+        EXPECT_EQ(dialog.title, "Background Service Unavailable");
+}
+
+TEST(LoomsteadProgram, ShowsWhatIsNewOnceAfterAnUpgradeOfMajorOrMinorVersion) {
+    struct Case {
+        const char* name;
+        bool welcomeShownBefore;
+        QString storedVersion;  // null: none stored
+        bool shown;
+        QString storedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"very first start", false, QString(), false, "2.4.1.43"},
+        {"first start over an old record", false, "2.3.0.0", false, "2.4.1.43"},
+        {"upgrade from 2.3", true, "2.3.9.9", true, "2.4.1.43"},
+        {"upgrade from 1.9", true, "1.9.0.0", true, "2.4.1.43"},
+        {"never recorded", true, QString(), true, "2.4.1.43"},
+        {"patch upgrade", true, "2.4.0.7", false, "2.4.0.7"},
+        {"same version", true, "2.4.1.43", false, "2.4.1.43"},
+        {"downgrade", true, "3.0.0.0", false, "3.0.0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::ProgramHome home;
+        testsupport::Standin standin;
+        testsupport::ScopedEnv env;
+        env.set("BRINDLEX_SOCKET", standin.address());
+        {
+            QSettings settings;
+            settings.setValue(QStringLiteral("skipUpdateCheck"), true);
+            if (c.welcomeShownBefore)
+                settings.setValue(QStringLiteral("firstRunMessageShown"), true);
+            if (!c.storedVersion.isNull()) {
+                settings.setValue(QStringLiteral("postUpgradeMessageVersion"), c.storedVersion);
+            }
+        }
+        const ProgramRun run = runProgram({}, [&](ModalAnswerer& answers) {
+            if (c.shown) answers.pressCaption(QStringLiteral("&OK"));
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.shown) {
+            ASSERT_EQ(run.dialogs.size(), 1u);
+            EXPECT_EQ(run.dialogs[0].windowTitle, "New in version 2.4.1.43");
+        } else {
+            EXPECT_TRUE(run.dialogs.empty());
+        }
+        EXPECT_EQ(QSettings().value(QStringLiteral("postUpgradeMessageVersion")).toString(),
+                  c.storedAfter);
+    }
+}
+
+}  // namespace

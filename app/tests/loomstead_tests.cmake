@@ -1,0 +1,43 @@
+# Tests of the printing program: its command line, its application object,
+# the update check, the service reconnection and whole runs of the program.
+# Every test runs in a home folder of its own (program_home.h) and starts the
+# stand-ins and web servers it talks to on addresses of their own.
+if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
+  return()
+endif()
+
+set(_loomstead_tests ${CMAKE_CURRENT_LIST_DIR})
+
+suite_add_test(app-loomstead-command-line-tests LABEL app
+  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/loomstead_command_line_test.cpp
+  LIBS suite_app suite_test_support_qt)
+add_dependencies(app-loomstead-command-line-tests loomstead)
+
+suite_add_test(app-service-restart-tests LABEL app
+  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/service_restart_test.cpp
+  LIBS suite_app suite_test_support_qt)
+
+suite_add_test(app-reply-handler-tests LABEL app
+  SOURCES ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/reply_handler_test.cpp
+  LIBS suite_app suite_test_support_qt OpenSSL::Crypto Qt5::Network)
+
+# These make the program's own application object, one per test.
+function(_loomstead_add_app_test name)
+  suite_add_test(${name} LABEL app
+    SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/application_under_test.cpp
+            ${ARGN}
+    LIBS suite_app suite_test_support_qt_tools OpenSSL::Crypto Qt5::Network)
+endfunction()
+_loomstead_add_app_test(app-loomstead-application-tests
+  ${_loomstead_tests}/loomstead_application_test.cpp)
+_loomstead_add_app_test(app-update-check-tests
+  ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/update_check_test.cpp)
+_loomstead_add_app_test(app-loomstead-program-tests
+  ${_loomstead_tests}/loomstead_program_test.cpp)
+
+# What cmake --install gives a user.
+add_test(NAME app-install
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+          -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install-check
+          -P ${_loomstead_tests}/../cmake/check_install.cmake)
+set_tests_properties(app-install PROPERTIES LABELS app TIMEOUT 300)
