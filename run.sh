@@ -1,26 +1,47 @@
 #!/usr/bin/env bash
 # Installs what the suite needs, builds what is out of date (Release) and runs
 # one of its programs:  ./run.sh [program] [arguments...]
+# The default program is loomstead, against the background service's
+# stand-in when no service answers; without a display it runs on a virtual
+# screen and leaves a screenshot.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
-programs=(thingcli)
-default_program=thingcli
+programs=(loomstead thingcli)
+default_program=loomstead
 # The background service's stand-in can be run on its own, and is started
 # for the programs that talk to the service (see start_standin_if_needed).
 programs+=(brindlex-standin)
-service_programs=()
+service_programs=(loomstead)
 
+# The first argument names the program, unless it is an option or a file
+# of the default program.
 program="$default_program"
-if [ $# -gt 0 ]; then
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ] && [ ! -e "$1" ]; then
   for p in "${programs[@]}"; do
-    if [ "$1" = "$p" ]; then program="$1"; shift; break; fi
+    if [ "$1" = "$p" ]; then program="$1"; break; fi
   done
+  if [ "$program" != "$1" ]; then
+    echo "run.sh: unknown program '$1'; it runs: ${programs[*]} (default: $default_program)" >&2
+    exit 2
+  fi
+  shift
 fi
 
 suite_install_packages "${SUITE_PACKAGES[@]}" >&2
+# The build says nothing unless it fails; then its whole output is shown.
 dir="$SUITE_ROOT/build/release"
-suite_build "$dir" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCHMARKS=OFF >&2
+[ -d "$dir" ] || echo "run.sh: building the programs into $dir (a few minutes the first time)" >&2
+build_log="$(mktemp "${TMPDIR:-/tmp}/run-build.XXXXXX")"
+trap 'rm -f "$build_log"' EXIT
+if ! suite_build "$dir" -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCHMARKS=OFF \
+  >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
+trap - EXIT
 
 # The service address the program will use: its --socket option, else
 # BRINDLEX_SOCKET, else the default.
@@ -80,13 +101,47 @@ stop_standin() {
   rm -f "$standin_log"
 }
 
+# Without a display, the program runs on a virtual screen of its own until
+# its window shows the model; a screenshot of that screen is kept, and the
+# program is closed again.
+run_headless() {
+  suite_install_packages "${SUITE_HEADLESS_PACKAGES[@]}" >&2
+  local work shot has_file=no arg
+  for arg in "$@"; do [ "${arg#-}" = "$arg" ] && has_file=yes; done
+  work="$(mktemp -d "${TMPDIR:-/tmp}/loomstead-headless.XXXXXX")"
+  if [ "$has_file" = no ]; then
+    # Something to look at: a 20 mm cube.
+    "$SUITE_ROOT/scripts/write_cube_stl.sh" "$work/cube.stl"
+    set -- "$@" "$work/cube.stl"
+  fi
+  shot="$(mktemp "${TMPDIR:-/tmp}/loomstead-screenshot.XXXXXX.png")"
+  echo "run.sh: no display; running $program on a virtual screen" >&2
+  local status=0
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$SUITE_ROOT/scripts/screenshot_program.sh" "$shot" "$dir/bin/$program" "$@" || status=$?
+  rm -rf "$work"
+  if [ "$status" -eq 0 ]; then
+    echo "run.sh: screenshot of the screen: $shot"
+  else
+    rm -f "$shot"
+  fi
+  return "$status"
+}
+
+headless=no
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then headless=yes; fi
+
 for p in "${service_programs[@]}"; do
   if [ "$program" = "$p" ]; then
     start_standin_if_needed "$@"
-    if [ -z "$standin_pid" ]; then exec "$dir/bin/$program" "$@"; fi
+    if [ -z "$standin_pid" ] && [ "$headless" = no ]; then exec "$dir/bin/$program" "$@"; fi
     trap stop_standin EXIT
     status=0
-    "$dir/bin/$program" "$@" || status=$?
+    if [ "$headless" = yes ]; then
+      run_headless "$@" || status=$?
+    else
+      "$dir/bin/$program" "$@" || status=$?
+    fi
     stop_standin
     exit "$status"
   fi

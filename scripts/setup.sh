@@ -8,9 +8,20 @@ SUITE_PACKAGES=(
   libeigen3-dev libopenmesh-dev libassimp-dev zlib1g-dev libminizip-dev
   libjsoncpp-dev qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev
   libbullet-dev libboost-dev libglu1-mesa-dev libgl1-mesa-dri
+  qtkeychain-qt5-dev libsecret-1-0 libssl-dev
 )
+# What run.sh needs to show a program on a machine without a display: a
+# virtual screen, a way to find and close the window, and a screenshot.
+SUITE_HEADLESS_PACKAGES=(xvfb xauth xdotool imagemagick)
+# prusa-slicer: the stand-in's slice job runs it when it is installed, so
+# the tests slice for real (about a minute to install, a second to run).
 SUITE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth unzip
+  dbus-daemon gnome-keyring prusa-slicer desktop-file-utils
+)
+# The fuzz run (test.sh --fuzz) builds with clang and its fuzzing runtime.
+SUITE_FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
 )
 
 suite_install_packages() {
@@ -33,9 +44,14 @@ suite_jobs() {
   echo "${SUITE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
 
+# suite_configure <build dir> <cmake args...>
+suite_configure() {
+  local dir="$1"; shift
+  cmake -S "$SUITE_ROOT" -B "$dir" "$@" >/dev/null || cmake -S "$SUITE_ROOT" -B "$dir" "$@"
+}
+
 # suite_build <build dir> <cmake args...>
 suite_build() {
-  local dir="$1"; shift
-  cmake -S "$SUITE_ROOT" -B "$dir" "$@" >/dev/null || cmake -S "$SUITE_ROOT" -B "$dir" "$@" || return 1
-  cmake --build "$dir" -j "$(suite_jobs)"
+  suite_configure "$@" || return 1
+  cmake --build "$1" -j "$(suite_jobs)"
 }
