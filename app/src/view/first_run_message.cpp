@@ -140,4 +140,3 @@ void FirstRunMessage::close() {
         }
     }
 }
-

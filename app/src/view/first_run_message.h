@@ -32,7 +32,6 @@ private slots:
     void close();
 
 protected:
-
 private:
     class Private;
     std::unique_ptr<Private> d;

@@ -1,6 +1,5 @@
 #include "view/notification.h"
 
-
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -48,4 +47,3 @@ void Notification::close() {
 void Notification::sendClosed() { emit closed(this); }
 
 void Notification::unsetGraphicsEffect() { setGraphicsEffect(nullptr); }
-
