@@ -20,6 +20,11 @@ suite_add_test(app-scene-tests LABEL scene
     ${_scene_tests}/scene_edits_test.cpp
   LIBS ${_scene_libs})
 
+# The diagnostic view of the node tree, offscreen.
+suite_add_test(app-scene-hierarchy-tests LABEL scene
+  SOURCES ${_scene_support} ${_scene_tests}/scene_hierarchy_test.cpp
+  LIBS ${_scene_libs})
+
 # The editor's mouse handling and controllers, with synthetic events; the
 # random walk also runs under the sanitizers.
 suite_add_test(app-editor-tests LABEL scene
