@@ -32,12 +32,9 @@ public:
 
 JobWatch::JobWatch(BrindlexQt& service, const std::string& name, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(service, name)) {
-    connect(&service, SIGNAL(jobChanged(const brindlex::Job::ID)), this,
-            SLOT(jobChanged(const brindlex::Job::ID)));
-    connect(&service, SIGNAL(jobAdded(const brindlex::Job::ID)), this,
-            SLOT(jobAdded(const brindlex::Job::ID)));
-    connect(&service, SIGNAL(jobConcluded(const brindlex::Job::ID)), this,
-            SLOT(jobConcluded(const brindlex::Job::ID)));
+    connect(&service, &BrindlexQt::jobChanged, this, &JobWatch::jobChanged);
+    connect(&service, &BrindlexQt::jobAdded, this, &JobWatch::jobAdded);
+    connect(&service, &BrindlexQt::jobConcluded, this, &JobWatch::jobConcluded);
 }
 
 JobWatch::~JobWatch() = default;
