@@ -35,13 +35,10 @@ case "$mode" in
     suite_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DSUITE_BENCHMARKS=OFF \
       "-DSUITE_SANITIZER=address;undefined"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-    # Qt and the font libraries keep some start-up allocations for the life
-    # of the process; they are not ours.
+    # Qt, its offscreen platform and the font libraries keep some start-up
+    # allocations past the application object's end; they are not ours.
     export LSAN_OPTIONS="suppressions=$SUITE_ROOT/scripts/lsan.supp:print_suppressions=0"
-    # The program tests run the program's own application object; LeakSanitizer
-    # reports its Qt start-up allocations (screens, GL context) until the
-    # suppressions name them, so they run in the normal build only for now.
-    ctest_args=(-LE gl -E '^(LoomsteadApplication|LoomsteadProgram|UpdateCheck|UpdateCheckSettings)\.' "${ctest_args[@]}")
+    ctest_args=(-LE gl "${ctest_args[@]}")
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
   tsan)
     dir="$SUITE_ROOT/build/tsan"

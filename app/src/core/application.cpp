@@ -224,6 +224,8 @@ void Application::parseUpdatesResponse(const Json::Value& data) {
             const QString text = QString::fromStdString(entry["dialogText"].asString());
             const QUrl link(QString::fromStdString(entry["downloadLink"].asString()));
             message::UpdatesAvailable notice(text, nullptr);
+            // A box without a parent window is ours to delete.
+            const std::unique_ptr<brindlex::MessageBox> box(notice.box);
             // The manifest comes from the network: its text is never read as
             // markup.
             notice.box->setTextFormat(Qt::PlainText);

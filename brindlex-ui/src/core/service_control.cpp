@@ -6,6 +6,8 @@
 #include "platform/service_backend.h"
 #include "util/ui_log.h"
 
+#include <memory>
+
 namespace brindlex {
 namespace service {
 
@@ -21,7 +23,12 @@ QString errorText(const BackendError& error) {
            QString::fromStdString(error.message);
 }
 
-void showServiceError() { message::WindowsServiceError(nullptr).exec(); }
+void showServiceError() {
+    message::WindowsServiceError message(nullptr);
+    // Without a parent window the box is ours to delete.
+    const std::unique_ptr<brindlex::MessageBox> box(message.box);
+    message.exec();
+}
 
 bool openService(Backend& backend) {
     BackendError error;

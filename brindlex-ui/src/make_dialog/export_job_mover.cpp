@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -127,6 +128,13 @@ std::unique_ptr<PendingExport> preparePartial(const QString& destination, const 
     }
     pending->partial.clear();
     throw std::runtime_error("Failed to open export file for writing");
+}
+
+void showMoveFailed() {
+    message::ExportJobMoverFailed message;
+    // Without a parent window the box is ours to delete.
+    const std::unique_ptr<MessageBox> box(message.box);
+    message.exec();
 }
 
 }  // namespace
@@ -274,7 +282,7 @@ void ExportJobMover::jobConcluded(const int jobId) {
             if (!pending->create(0666)) {
                 BRINDLEX_UI_LOG(LogError, "Failed to re-open file for writing");
                 pending->partial.clear();
-                message::ExportJobMoverFailed().exec();
+                showMoveFailed();
                 return;
             }
             BRINDLEX_UI_LOG(LogInfo, "Successfully reopened");
@@ -286,7 +294,7 @@ void ExportJobMover::jobConcluded(const int jobId) {
     }
     if (!error.isEmpty()) {
         BRINDLEX_UI_LOG(LogError, error);
-        message::ExportJobMoverFailed().exec();
+        showMoveFailed();
     }
 }
 
