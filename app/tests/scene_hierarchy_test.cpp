@@ -246,11 +246,19 @@ TEST_F(SceneHierarchyTest, TheViewFollowsLoadsEditsUndoAndRedo) {
         const QModelIndex partsRoot = model.index(0, 0);
         return view.isExpanded(partsRoot);
     };
-    // Paints the view (every visible item asked) and checks what it shows.
+    // Paints the view (every visible item asked) and checks what it shows;
+    // then the user picks the last part's row, so the view holds an index of
+    // a node that the next undo or redo deletes.
     const auto shows = [&](const std::vector<std::string>& names) {
         EXPECT_FALSE(view.grab().isNull());
         EXPECT_EQ(partNames(), names);
         EXPECT_TRUE(everythingExpanded());
+        const QModelIndex partsRoot = model.index(0, 0);
+        const int parts = model.rowCount(partsRoot);
+        if (parts > 0) {
+            view.setCurrentIndex(model.index(parts - 1, 1, partsRoot));
+            EXPECT_TRUE(view.selectionModel()->isRowSelected(parts - 1, partsRoot));
+        }
     };
 
     shows({});
