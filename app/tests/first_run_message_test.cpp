@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,11 +58,26 @@ QPushButton* button(QWidget* panel, const QString& text) {
     return nullptr;
 }
 
-QStringList labelTexts(QWidget* panel) {
-    QStringList texts;
-    for (QLabel* label : panel->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty()) texts << label->text();
+// The panel's own close button in its header, found by its tool tip.
+QAbstractButton* headerCloseButton(QWidget* panel) {
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) {
+        if (b->toolTip() == "Close" && !b->isHidden()) return b;
     }
+    ADD_FAILURE() << "no visible close button in the header";
+    return nullptr;
+}
+
+// The texts of the panel's labels from top to bottom, as the user reads them.
+QStringList labelTexts(QWidget* panel) {
+    QList<QLabel*> labels;
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) labels << label;
+    }
+    std::stable_sort(labels.begin(), labels.end(), [panel](QLabel* a, QLabel* b) {
+        return a->mapTo(panel, QPoint(0, 0)).y() < b->mapTo(panel, QPoint(0, 0)).y();
+    });
+    QStringList texts;
+    for (QLabel* label : labels) texts << label->text();
     return texts;
 }
 
@@ -91,7 +107,7 @@ TEST_F(FirstRunMessageTest, WithoutAPrinterClosingSelectsTheChosenModel) {
         {"Return", [](FirstRunMessage& p) { QTest::keyClick(&p, Qt::Key_Return); }},
         {"Enter", [](FirstRunMessage& p) { QTest::keyClick(&p, Qt::Key_Enter); }},
         {"Escape", [](FirstRunMessage& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
-        {"header close", [](FirstRunMessage& p) { button(&p, "")->click(); }},
+        {"header close", [](FirstRunMessage& p) { headerCloseButton(&p)->click(); }},
     };
     testsupport::Standin standin(scenario(allArchetypes()));
     connectAndSettle(connection, standin);

@@ -5,7 +5,6 @@
 #include "view/extruder_messages.h"
 
 #include <brindlex-ui/service/brindlex_qt.h>
-#include <brindlex-ui/util/pixmap_utils.h>
 #include <brindlex-ui/widgets/machine_combo_box.h>
 #include <brindlex/log.h>
 
@@ -37,24 +36,10 @@ QLabel* whiteLabel(const QString& text, QWidget* parent) {
 
 FirstRunMessage::FirstRunMessage(brindlex::BrindlexQt& connection, MachineSelection* selection,
                                  QWidget* parent)
-    : TranslucentWidget(parent), d(new Private) {
+    : TranslucentPanel(QBoxLayout::RightToLeft, parent), d(new Private) {
     d->selection = selection;
 
     // Header, right to left: the close button, then the title at the left.
-    auto* header = new QHBoxLayout;
-    header->setDirection(QBoxLayout::RightToLeft);
-    auto* closeButton = new QPushButton(this);
-    closeButton->setToolTip(tr("Close"));
-    closeButton->setFlat(true);
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    try {
-        closeButton->setIcon(brindlex::stateIcon(QStringLiteral(":/ui/tiny_close")));
-    } catch (const std::runtime_error& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-    }
-    connect(closeButton, &QPushButton::clicked, this, &FirstRunMessage::closeClicked);
-    header->addWidget(closeButton, 0, Qt::AlignRight | Qt::AlignTop);
-
     auto* titleArea = new QWidget(this);
     auto* titleLayout = new QVBoxLayout(titleArea);
     titleLayout->setContentsMargins(9, 0, 9, 0);
@@ -66,23 +51,24 @@ FirstRunMessage::FirstRunMessage(brindlex::BrindlexQt& connection, MachineSelect
     title->setFont(titleFont);
     setWhiteText(title);
     titleLayout->addWidget(title);
-    header->addWidget(titleArea, 0, Qt::AlignLeft);
+    addHeaderWidget(titleArea, 0, Qt::AlignLeft);
 
-    auto* content = new QVBoxLayout;
+    QWidget* const body = contentWidget();
+    auto* content = new QVBoxLayout(body);
     content->setSpacing(12);
     content->addWidget(whiteLabel(tr("With Loomstead%1, it's easy to make things on your "
                                      "Vantrell%2 Desktop 3D Printer.")
                                       .arg(QChar(0x2122))
                                       .arg(QChar(0x00ae)),
-                                  this));
+                                  body));
     try {
         bool canPrint = false;
         for (brindlex::Printer* printer : connection.printers()) {
             canPrint = canPrint || printer->canPrint();
         }
         if (!canPrint) {
-            content->addWidget(whiteLabel(tr("Which Vantrell will you be using today?"), this));
-            auto* chooser = new brindlex::MachineComboBox(connection, this);
+            content->addWidget(whiteLabel(tr("Which Vantrell will you be using today?"), body));
+            auto* chooser = new brindlex::MachineComboBox(connection, body);
             chooser->toggleArchetypes(true);
             chooser->setToolTip(tr("You can change this at any time from the \"Vantrells\" menu"));
             content->addWidget(chooser);
@@ -92,24 +78,21 @@ FirstRunMessage::FirstRunMessage(brindlex::BrindlexQt& connection, MachineSelect
         BRINDLEX_LOG_ERROR << e.what() << std::endl;
     }
     const QString tutorialFirst = tr("If you're new to Loomstead, check out our tutorial to");
-    QLabel* tutorial = whiteLabel(tutorialFirst + tr(" jumpstart your 3D printing career."), this);
+    QLabel* tutorial = whiteLabel(tutorialFirst + tr(" jumpstart your 3D printing career."), body);
     tutorial->setMinimumWidth(QFontMetrics(tutorial->font()).boundingRect(tutorialFirst).width());
     content->addWidget(tutorial);
     content->addSpacing(12);
 
     auto* buttons = new QHBoxLayout;
-    auto* tutorialButton = new QPushButton(tr("&View Tutorial"), this);
+    auto* tutorialButton = new QPushButton(tr("&View Tutorial"), body);
     tutorialButton->setToolTip(tr("Open tutorial in a browser"));
-    auto* startButton = new QPushButton(tr("&Let's Get Started!"), this);
+    auto* startButton = new QPushButton(tr("&Let's Get Started!"), body);
     startButton->setToolTip(tr("Continue on to Loomstead"));
     startButton->setDefault(true);
     buttons->addWidget(tutorialButton);
     buttons->addWidget(startButton);
     content->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addLayout(content);
     startButton->setFocus();
 
     auto* closeAction = new QAction(tr("Close first-run message"), this);
@@ -123,7 +106,7 @@ FirstRunMessage::FirstRunMessage(brindlex::BrindlexQt& connection, MachineSelect
 
     connect(tutorialButton, &QPushButton::clicked, this, &FirstRunMessage::tutorialButtonClicked);
     connect(startButton, &QPushButton::clicked, this, &FirstRunMessage::close);
-    connect(this, &FirstRunMessage::closeClicked, this, &FirstRunMessage::close);
+    connect(this, &TranslucentPanel::closeClicked, this, &FirstRunMessage::close);
 }
 
 FirstRunMessage::~FirstRunMessage() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/translucent_widget.h"
+#include "widgets/translucent_panel.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class MachineComboBox;
 // The welcome panel of the program's first window on its first run. Without
 // a printer that can print it asks which model the user will use; closing
 // the panel makes the model chosen there current. It offers the tutorial.
-class FirstRunMessage : public TranslucentWidget {
+class FirstRunMessage : public TranslucentPanel {
     Q_OBJECT
 public:
     FirstRunMessage(brindlex::BrindlexQt& connection, MachineSelection* selection, QWidget* parent);
@@ -23,15 +23,10 @@ public:
     // The printer chooser; null when no question was asked.
     brindlex::MachineComboBox* chooser() const;
 
-signals:
-    // The close button of the header was pressed.
-    void closeClicked();
-
 private slots:
     void tutorialButtonClicked();
     void close();
 
-protected:
 private:
     class Private;
     std::unique_ptr<Private> d;

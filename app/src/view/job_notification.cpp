@@ -3,16 +3,16 @@
 #include "util/desktop.h"
 #include "util/fonts.h"
 #include "view/progress_bar.h"
+#include "widgets/layered_button.h"
+#include "widgets/pixmaps.h"
 
 #include <brindlex-ui/core/printer_type.h>
 #include <brindlex-ui/service/brindlex_qt.h>
-#include <brindlex-ui/util/pixmap_utils.h>
 #include <brindlex/log.h>
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -20,13 +20,24 @@
 class JobNotification::Private {
 public:
     Private(brindlex::Job::ID id, brindlex::BrindlexQt& connection, QWidget* owner)
-        : id(id), connection(&connection), progress(true, owner), cancel(owner) {}
+        : id(id), connection(&connection), progress(true, owner), cancel(makeCancelButton(owner)) {}
+
+    static LayeredButton* makeCancelButton(QWidget* owner) {
+        const QString toolTip = JobNotification::tr("Cancel the print or slice job");
+        try {
+            return new LayeredButton(toolTip, QString(), QStringLiteral(":/ui/tiny_close"),
+                                     QString(), false, owner);
+        } catch (const PixmapLoadError& e) {
+            BRINDLEX_LOG_ERROR << e.what() << std::endl;
+            return new LayeredButton(toolTip, QString(), QString(), QString(), false, owner);
+        }
+    }
 
     brindlex::Job::ID id;
     brindlex::BrindlexQt* connection;
     QLabel state;
     ProgressBar progress;
-    QPushButton cancel;
+    LayeredButton* cancel;
 };
 
 JobNotification::JobNotification(brindlex::Job::ID jobID, brindlex::BrindlexQt& connection,
@@ -38,24 +49,14 @@ JobNotification::JobNotification(brindlex::Job::ID jobID, brindlex::BrindlexQt& 
     d->state.setMinimumWidth(
         QFontMetrics(d->state.font()).boundingRect(tr("Print-to-File (100%) ")).width());
 
-    d->cancel.setToolTip(tr("Cancel the print or slice job"));
-    d->cancel.setFlat(true);
-    d->cancel.setFocusPolicy(Qt::NoFocus);
-    try {
-        d->cancel.setIcon(brindlex::stateIcon(QStringLiteral(":/ui/tiny_close")));
-        d->cancel.setIconSize(QSize(14, 14));
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-    }
-
     auto* row = new QHBoxLayout;
     row->addWidget(&d->state, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(&d->cancel, 0, Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(d->cancel, 0, Qt::AlignRight | Qt::AlignVCenter);
     auto* column = new QVBoxLayout(this);
     column->addLayout(row, 1);
     column->addWidget(&d->progress, 1);
 
-    connect(&d->cancel, &QPushButton::clicked, this, &JobNotification::cancelJob);
+    connect(d->cancel, &LayeredButton::clicked, this, &JobNotification::cancelJob);
     connect(&connection, &brindlex::BrindlexQt::jobChanged, this, &JobNotification::updateInfo);
     connect(&connection, &brindlex::BrindlexQt::jobConcluded, this, &JobNotification::updateInfo);
     connect(&connection, &brindlex::BrindlexQt::disconnected, this, &Notification::close);
@@ -68,7 +69,7 @@ QLabel* JobNotification::stateLabel() const { return &d->state; }
 
 ProgressBar* JobNotification::progressBar() const { return &d->progress; }
 
-QAbstractButton* JobNotification::cancelButton() const { return &d->cancel; }
+QAbstractButton* JobNotification::cancelButton() const { return d->cancel; }
 
 void JobNotification::cancelJob() {
     try {
