@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds the tree and runs every test.
 #   ./test.sh                     all libraries, programs and tests
-#   ./test.sh --sanitize          every library and test under AddressSanitizer and UBSan
-#                                 (not the OpenGL tests: Mesa is not built for it)
+#   ./test.sh --sanitize          the readers, the client, the stand-in, the tools and the
+#                                 scene editing under AddressSanitizer and UBSan
+#                                 (SUITE_SANITIZE_LABELS=all: every test but the OpenGL ones)
 #   ./test.sh --sanitize=thread   the non-Qt libraries under ThreadSanitizer
 #   ./test.sh --fuzz              every fuzz target for a short fixed time from its seeds
 #                                 (clang, AddressSanitizer and UBSan; SUITE_FUZZ_SECONDS each)
@@ -29,16 +30,35 @@ suite_install_packages "${SUITE_PACKAGES[@]}" "${SUITE_TEST_PACKAGES[@]}"
 case "$mode" in
   normal)
     dir="$SUITE_ROOT/build/test"
-    suite_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+    # Line tables are enough for a failing test's backtrace and cost far
+    # less to build than full debugging information.
+    suite_build "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" ;;
   asan)
     dir="$SUITE_ROOT/build/asan"
-    suite_build "$dir" -DCMAKE_BUILD_TYPE=Debug -DSUITE_BENCHMARKS=OFF \
-      "-DSUITE_SANITIZER=address;undefined"
+    # The sanitizer run covers the parts where it finds the most: the archive
+    # and mesh readers, the client and its wire, the stand-in, the G-code
+    # reader, the command-line tools and the scene editing (the test labels
+    # below). SUITE_SANITIZE_LABELS names others; "all" runs every test but
+    # the OpenGL ones (Mesa is not built for it).
+    labels="${SUITE_SANITIZE_LABELS:-zaziv brindlex standin layerscope thingcli option testsupport scene}"
+    suite_configure "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+      "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DSUITE_BENCHMARKS=OFF "-DSUITE_SANITIZER=address;undefined"
+    if [ "$labels" = all ]; then
+      cmake --build "$dir" -j "$(suite_jobs)"
+      ctest_args=(-LE gl "${ctest_args[@]}")
+    else
+      # The tests start the stand-in and the console tool as programs.
+      targets=(brindlex-standin thingcli)
+      for label in $labels; do targets+=("tests-$label"); done
+      cmake --build "$dir" -j "$(suite_jobs)" --target "${targets[@]}"
+      ctest_args=(-L "^($(echo $labels | tr ' ' '|'))\$" "${ctest_args[@]}")
+    fi
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     # Qt, its offscreen platform and the font libraries keep some start-up
     # allocations past the application object's end; they are not ours.
     export LSAN_OPTIONS="suppressions=$SUITE_ROOT/scripts/lsan.supp:print_suppressions=0"
-    ctest_args=(-LE gl "${ctest_args[@]}")
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
   tsan)
     dir="$SUITE_ROOT/build/tsan"

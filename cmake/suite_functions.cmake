@@ -17,6 +17,10 @@ function(suite_add_test name)
   if(T_XVFB)
     set(_labels ${T_LABEL}-gl)
   endif()
+  # Every label has a build target "tests-<label>" (made at the top of the
+  # tree) that builds just its test programs.
+  set_property(GLOBAL APPEND PROPERTY SUITE_TEST_LABELS ${_labels})
+  set_property(GLOBAL APPEND PROPERTY SUITE_TESTS_LABELLED_${_labels} ${name})
   set(_env ${T_ENVIRONMENT})
   if(T_XVFB)
     list(APPEND _env QT_QPA_PLATFORM=xcb)
