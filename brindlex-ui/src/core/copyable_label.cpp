@@ -15,7 +15,7 @@ CopyableLabel::CopyableLabel(const QString& text, QWidget* parent) : QLabel(text
     // Links are opened here, after a look at the address, not by the label.
     setOpenExternalLinks(false);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(this, SIGNAL(linkActivated(QString)), this, SLOT(openLink(QString)));
+    connect(this, &QLabel::linkActivated, this, &CopyableLabel::openLink);
 }
 
 bool CopyableLabel::isOpenableLink(const QUrl& url) {

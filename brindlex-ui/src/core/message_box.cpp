@@ -144,7 +144,7 @@ void MessageBox::init() {
                 mapClick(code);
             });
         } else {
-            connect(push, SIGNAL(clicked()), this, SLOT(reject()));
+            connect(push, &QPushButton::clicked, this, &QDialog::reject);
         }
     }
 
@@ -161,7 +161,7 @@ void MessageBox::init() {
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     d->defaultButton->setFocus(Qt::OtherFocusReason);
-    connect(this, SIGNAL(rejected()), this, SLOT(mapReject()));
+    connect(this, &QDialog::rejected, this, &MessageBox::mapReject);
 }
 
 bool MessageBox::maybeShowModal() {

@@ -9,7 +9,7 @@ CollapseExpandHeader::CollapseExpandHeader(const QString& text, QWidget* parent)
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     setCheckable(true);
-    connect(this, SIGNAL(toggled(bool)), this, SLOT(buttonToggled(bool)));
+    connect(this, &QToolButton::toggled, this, &CollapseExpandHeader::buttonToggled);
 }
 
 void CollapseExpandHeader::buttonToggled(bool checked) {

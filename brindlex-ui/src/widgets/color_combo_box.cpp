@@ -34,7 +34,8 @@ ColorComboBox::ColorComboBox(QWidget* parent) : QComboBox(parent) {
         addItem(colorToString(value));
         setItemData(i, colorToQColor(value), Qt::DecorationRole);
     }
-    connect(this, SIGNAL(currentIndexChanged(int)), this, SLOT(indexChanged(int)));
+    connect(this, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ColorComboBox::indexChanged);
 }
 
 ColorComboBox::Color ColorComboBox::color() const {

@@ -22,8 +22,8 @@ SpinSlider::SpinSlider(QWidget* parent) : QWidget(parent), d(new Private) {
     layout->addWidget(d->spinBox);
     setRange(d->spinBox->minimum(), d->spinBox->maximum());
     d->shown = d->spinBox->value();
-    connect(d->slider, SIGNAL(valueChanged(int)), this, SLOT(partChanged(int)));
-    connect(d->spinBox, SIGNAL(valueChanged(int)), this, SLOT(partChanged(int)));
+    connect(d->slider, &QSlider::valueChanged, this, &SpinSlider::partChanged);
+    connect(d->spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &SpinSlider::partChanged);
 }
 
 SpinSlider::~SpinSlider() = default;
