@@ -86,7 +86,8 @@ Error replies:
   (MethodNotFoundError), -32602 invalid params (InvalidParamsError), -32000
   refusals of the service: UnknownPortError, UnknownMachineError,
   PrintQueuedException (machine busy printing), PrinterThreadNotIdleError
-  (jog, firmware or onboard preferences while busy), UnknownJobError,
+  (jog or firmware while busy), MachineStateException (onboard preferences
+  of a machine that is busy or in a state but IDLE), UnknownJobError,
   JobNotRunningError, MissingEepromMapError, UnknownFirmwareVersionError,
   FirmwareFileNotFoundError, OutputFolderMissingError, FileWriteError,
   ConfigTooNewError, InvalidMeshIdError and InvalidPointCloudIdError (a null
@@ -113,7 +114,11 @@ Scenario file (every member optional; left out = default):
     "jobs": [ job, ... ],          default: none; jobs not STOPPED advance
     "answers": { "METHOD": answer, ... },
     "eeprom_map": {"eeprom_map": {...}}  the onboard preferences every
-                                   machine starts with (null: none)
+                                   machine starts with (null: none);
+                                   write_eeprom takes the values of every
+                                   setting and refuses (InvalidParamsError)
+                                   a map that lacks one or a value that does
+                                   not fit its type code
   }
   printer: the service's printer object. "canPrint" (default true) false
     makes a machine profile (archetype), keyed by "profile_name"; an attached

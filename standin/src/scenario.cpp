@@ -257,22 +257,56 @@ Json::Value Scenario::defaultEepromMap() {
     Json::Value document;
     Json::CharReaderBuilder builder;
     std::string errors;
+    // Sections nest (a section's "sub_map" may hold sections of its own), and
+    // every type code of the service appears: B b H h I i q f d s, with units,
+    // tooltips, "l," constraints, fixed-point and axis-bitfield fields.
     std::istringstream text(R"({"eeprom_map": {
         "machine_name": {"offset": "0x0022", "type": "s", "value": ["Bench"],
                          "tooltip": "The name the machine reports"},
-        "toolhead_offset_settings": {"sub_map": {
-            "x": {"offset": "0x0162", "type": "i", "value": [13300], "unit": "steps"},
-            "y": {"offset": "0x0166", "type": "i", "value": [-45], "unit": "steps"}}},
-        "acceleration_settings": {"sub_map": {
-            "acceleration_enabled": {"offset": "0x016E", "type": "B", "value": [1],
-                                     "constraints": "l,0,1"},
-            "max_acceleration": {"offset": "0x0170", "type": "HHHH",
-                                 "value": [1000, 1000, 150, 2000], "unit": "mm/s/s"},
-            "jerk": {"offset": "0x0180", "type": "H", "value": [2000],
-                     "floating_point": "True"}}},
+        "axis_home_direction": {"offset": "0x000C", "type": "B", "value": [5],
+                                "axis_expand": "True",
+                                "tooltip": "Axes that home toward their maximum"},
         "endstop_inversion": {"offset": "0x0004", "type": "B", "value": [31],
                               "axis_expand": "True"},
-        "buzz_volume": {"offset": "0x0190", "type": "f", "value": [0.5]}
+        "axis_steps_per_mm": {"offset": "0x01C8", "type": "ddddd",
+                              "value": [88.573186, 88.573186, 400.0, 96.2752, 96.2752],
+                              "unit": "steps/mm"},
+        "home_positions": {"offset": "0x000E", "type": "iii", "value": [152, 75, 0],
+                           "unit": "mm"},
+        "buzz_volume": {"offset": "0x0190", "type": "f", "value": [0.5]},
+        "z_hold_offset": {"offset": "0x0192", "type": "b", "value": [-3], "unit": "steps"},
+        "filament_lifetime": {"offset": "0x0194", "type": "qq",
+                              "value": [9007199254740993, -9007199254740993],
+                              "unit": "steps",
+                              "tooltip": "Filament fed by each extruder since manufacture"},
+        "toolhead_offset_settings": {"offset": "0x0162", "sub_map": {
+            "x": {"offset": "0x0162", "type": "i", "value": [13300], "unit": "steps"},
+            "y": {"offset": "0x0166", "type": "i", "value": [-45], "unit": "steps"},
+            "z": {"offset": "0x016A", "type": "i", "value": [0], "unit": "steps"}}},
+        "preheat_settings": {"offset": "0x0158", "sub_map": {
+            "right_temp": {"offset": "0x0158", "type": "H", "value": [230], "unit": "C"},
+            "left_temp": {"offset": "0x015A", "type": "H", "value": [230], "unit": "C"},
+            "platform_temp": {"offset": "0x015C", "type": "H", "value": [110], "unit": "C"},
+            "platform_offset": {"offset": "0x015E", "type": "h", "value": [-12], "unit": "C"},
+            "preheat_enabled": {"offset": "0x0160", "type": "B", "value": [1],
+                                "constraints": "l,0,1"}}},
+        "acceleration_settings": {"offset": "0x016E", "sub_map": {
+            "acceleration_enabled": {"offset": "0x016E", "type": "B", "value": [1],
+                                     "constraints": "l,0,1"},
+            "max_acceleration_axis": {"offset": "0x0170", "type": "HHHHH",
+                                      "value": [1000, 1000, 150, 2000, 2000],
+                                      "unit": "mm/s/s"},
+            "max_speed_change": {"offset": "0x017A", "type": "HHHHH",
+                                 "value": [12.5, 12.5, 10.0, 15.25, 15.25],
+                                 "floating_point": "True", "unit": "mm/s"},
+            "extruder_deprime": {"offset": "0x0184", "type": "H", "value": [2],
+                                 "constraints": "l,1,2,4", "unit": "mm"},
+            "jerk": {"offset": "0x0186", "type": "H", "value": [20.75],
+                     "floating_point": "True"},
+            "advance": {"offset": "0x0188", "sub_map": {
+                "k1": {"offset": "0x0188", "type": "I", "value": [3000000000]},
+                "k2": {"offset": "0x018C", "type": "I", "value": [55000],
+                       "tooltip": "Pressure advance of the second stage"}}}}}
     }})");
     Json::parseFromStream(builder, text, &document, &errors);
     return document;

@@ -421,6 +421,89 @@ TEST_F(StandinMethodTable, OnboardPreferencesRoundTrip) {
     EXPECT_EQ(client->call("read_eeprom", p), factory);
 }
 
+TEST_F(StandinMethodTable, OnboardPreferencesKeepTheServiceDescriptionsAndRefuseUnfitValues) {
+    const Json::Value p = params({{kMachineName, kBench}});
+    const Json::Value factory = client->call("read_eeprom", p);
+    const Json::Value& entries = factory["eeprom_map"];
+    // The scenario's map nests sections and has every type code.
+    EXPECT_TRUE(entries["acceleration_settings"]["sub_map"]["advance"]["sub_map"].isObject());
+    std::string codes;
+    std::function<void(const Json::Value&)> collect = [&](const Json::Value& map) {
+        for (const Json::Value& entry : map) {
+            if (entry.isMember("type")) codes += entry["type"].asString();
+            if (entry.isMember("sub_map")) collect(entry["sub_map"]);
+        }
+    };
+    collect(entries);
+    for (char code : std::string("BbHhIiqfds")) {
+        EXPECT_NE(codes.find(code), std::string::npos) << code;
+    }
+
+    // Values are taken, descriptions are not; 64-bit values come back whole.
+    Json::Value written = entries;
+    written["filament_lifetime"]["value"][0] = Json::Int64(9007199254740995);
+    written["filament_lifetime"]["type"] = "ss";
+    Json::Value write = p;
+    write[kEepromMap] = written;
+    EXPECT_TRUE(client->call("write_eeprom", write).isNull());
+    const Json::Value back = client->call("read_eeprom", p)["eeprom_map"]["filament_lifetime"];
+    EXPECT_EQ(back["value"][0].asLargestInt(), 9007199254740995);
+    EXPECT_EQ(back["type"].asString(), "qq");
+
+    struct Case {
+        const char* what;
+        std::function<void(Json::Value&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"a byte out of range", [](Json::Value& m) { m["z_hold_offset"]["value"][0] = 128; }},
+        {"a real in an integer field",
+         [](Json::Value& m) { m["preheat_settings"]["sub_map"]["left_temp"]["value"][0] = 8.0; }},
+        {"a number in a text field", [](Json::Value& m) { m["machine_name"]["value"][0] = 1; }},
+        {"a value list too short", [](Json::Value& m) { m["home_positions"]["value"].resize(2); }},
+        {"a fixed-point value out of range",
+         [](Json::Value& m) { m["acceleration_settings"]["sub_map"]["jerk"]["value"][0] = 128.0; }},
+        {"a missing section",
+         [](Json::Value& m) { m["acceleration_settings"]["sub_map"].removeMember("advance"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value spoilt = write;
+        c.spoil(spoilt[kEepromMap]);
+        const Json::Value reply = client->reply(client->request("write_eeprom", spoilt));
+        EXPECT_EQ(reply["error"]["data"]["name"].asString(), "InvalidParamsError");
+        // Nothing of a refused write is kept.
+        EXPECT_EQ(client->call("read_eeprom", p)["eeprom_map"]["filament_lifetime"], back);
+    }
+}
+
+TEST(StandinMethodTableScenario, OnboardPreferencesOfMachinesNotReadyAreRefused) {
+    Server server(Scenario::fromJson(parseJson(R"({"settings": {"job_step_ms": 60000}})")));
+    server.start("tcp:127.0.0.1:0");
+    RawClient client(server.port());
+    const Json::Value p = params({{kMachineName, kBench}});
+    Json::Value write = p;
+    write[kEepromMap] = client.call("read_eeprom", p)["eeprom_map"];
+    const auto refusals = [&] {
+        std::vector<std::string> names;
+        for (const Json::Value& call : {Json::Value("read_eeprom"), Json::Value("write_eeprom"),
+                                        Json::Value("reset_eeprom_completely")}) {
+            const std::string method = call.asString();
+            const Json::Value reply =
+                client.reply(client.request(method, method == "write_eeprom" ? write : p));
+            names.push_back(reply["error"]["data"]["exception"]["name"].asString());
+        }
+        return names;
+    };
+    const std::vector<std::string> busy(3, "MachineStateException");
+    // A machine in a state other than IDLE...
+    server.changePrinter(kBench, parseJson(R"({"state": "BUSY"})"));
+    EXPECT_EQ(refusals(), busy);
+    // ...and one that moves.
+    server.changePrinter(kBench, parseJson(R"({"state": "IDLE"})"));
+    client.call("jog", full("jog"));
+    EXPECT_EQ(refusals(), busy);
+}
+
 TEST(StandinMethodTableScenario, MachinesWithoutAMapAreRefused) {
     Server server(Scenario::fromJson(parseJson(R"({"eeprom_map": null})")));
     server.start("tcp:127.0.0.1:0");
