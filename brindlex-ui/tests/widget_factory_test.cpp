@@ -124,7 +124,8 @@ TEST_F(WidgetFactoryTest, OneWindowOfEachKindPerPrinterUntilItIsClosed) {
         EXPECT_EQ(kind.open(parent).size(), 2u);
         for (QWidget* window : kind.open(parent)) delete window;
     }
-    EXPECT_EQ(machines::requests(fixture.server, "read_eeprom").size(), 3u);
+    // Each dialog reads the map twice: a test read, then the form's own.
+    EXPECT_EQ(machines::requests(fixture.server, "read_eeprom").size(), 6u);
 }
 
 TEST_F(WidgetFactoryTest, NullAndArchetypePrintersAreRefusedWithTheirReason) {

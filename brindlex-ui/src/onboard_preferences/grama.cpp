@@ -15,11 +15,38 @@ namespace brindlex {
 
 class Grama::Private {
 public:
-    // Declared in this order so that the items, which own the label
-    // containers, go before the layout and the widget they sit in.
+    // Declared in this order so that they go in the order that costs least
+    // for a form of many rows: the layout first (after it, removing a widget
+    // needs no search through the layout), then the inner widget, which
+    // deletes all its widgets in one pass, the label containers among them,
+    // and last the items, whose containers (held through guarded pointers)
+    // are then gone already.
+    std::shared_ptr<GramaItem> root;
     QWidget inner;
     QFormLayout layout;
-    std::shared_ptr<GramaItem> root;
+    bool separatorsDeferred = false;
+    // The row where a parent was last found: its children are added one
+    // after the other directly below it, which leaves its row where it was.
+    const QWidget* lastParent = nullptr;
+    int lastParentRow = -1;
+
+    int rowOf(const QWidget* container) {
+        if (container == nullptr) {
+            return -1;
+        }
+        if (container == lastParent && lastParentRow < layout.rowCount()) {
+            QLayoutItem* item = layout.itemAt(lastParentRow, QFormLayout::LabelRole);
+            if (item != nullptr && item->widget() == container) {
+                return lastParentRow;
+            }
+        }
+        int row = -1;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        layout.getWidgetPosition(const_cast<QWidget*>(container), &row, &role);
+        lastParent = container;
+        lastParentRow = row;
+        return row;
+    }
 };
 
 Grama::Grama(QWidget* parent) : VerticalScrollArea(parent), d(new Private) {
@@ -34,7 +61,6 @@ Grama::Grama(QWidget* parent) : VerticalScrollArea(parent), d(new Private) {
 }
 
 Grama::~Grama() {
-    d->root.reset();
     // The inner widget is ours, not the scroll area's to delete.
     takeWidget();
 }
@@ -45,12 +71,7 @@ std::shared_ptr<GramaItem> Grama::addRow(QWidget* const label, QWidget* const va
                                          std::shared_ptr<GramaItem> parent) {
     std::shared_ptr<GramaItem> child;
     if (parent) {
-        int row = -1;
-        QFormLayout::ItemRole role = QFormLayout::LabelRole;
-        const auto container = parent->leftContainer();
-        if (container) {
-            d->layout.getWidgetPosition(container.get(), &row, &role);
-        }
+        const int row = d->rowOf(parent->leftContainer().get());
         if (row < 0) {
             BRINDLEX_UI_LOG(LogError, QStringLiteral("Invalid parent"));
             return nullptr;
@@ -65,8 +86,17 @@ std::shared_ptr<GramaItem> Grama::addRow(QWidget* const label, QWidget* const va
     }
     connect(child.get(), &GramaItem::requestVisibilityUpdate, this,
             &Grama::updateSeparatorVisibility);
-    updateSeparatorVisibility();
+    if (!d->separatorsDeferred) {
+        updateSeparatorVisibility();
+    }
     return child;
+}
+
+void Grama::setSeparatorUpdatesDeferred(bool deferred) {
+    d->separatorsDeferred = deferred;
+    if (!deferred) {
+        updateSeparatorVisibility();
+    }
 }
 
 void Grama::filterByText(const QString& text) {

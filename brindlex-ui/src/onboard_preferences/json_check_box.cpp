@@ -26,7 +26,9 @@ void JsonCheckBox::reset() {
     if (value_->isBool()) {
         setChecked(value_->asBool());
     } else if (detail::isInteger(*value_)) {
-        setChecked(value_->asLargestInt() != 0);
+        // Any integer not 0, however large (an unsigned one may not fit a
+        // signed 64-bit integer).
+        setChecked(value_->asBool());
     } else {
         BRINDLEX_UI_LOG(LogError, QString::fromLatin1(kWrongType));
     }

@@ -18,6 +18,12 @@ inline bool isNumber(const Json::Value& value) {
     return isInteger(value) || value.type() == Json::realValue;
 }
 
+// The bits of a JSON integer, of either signedness.
+inline Json::UInt64 integerBits(const Json::Value& value) {
+    return value.type() == Json::uintValue ? value.asLargestUInt()
+                                           : static_cast<Json::UInt64>(value.asLargestInt());
+}
+
 // Throws std::runtime_error with nullText for a missing or JSON null value
 // and with wrongTypeText for a value the editor cannot show.
 template <typename Accepts>

@@ -32,6 +32,11 @@ public slots:
     void filterByText(const QString& text);
     void updateSeparatorVisibility();
 
+protected:
+    // While deferred, adding rows leaves the lines alone (a form of many rows
+    // is built in one pass); turning it off sets them once.
+    void setSeparatorUpdatesDeferred(bool deferred);
+
 private:
     class Private;
     std::unique_ptr<Private> d;

@@ -4,13 +4,17 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace brindlex {
 
 class BrindlexQt;
+class EepromGrama;
 
 namespace ui {
 
-// Reads, edits and writes back the settings a printer keeps on board.
+// Reads, edits, writes back and factory-resets the settings a printer keeps
+// on board, shown as a filterable form.
 class OnboardPreferences : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +24,25 @@ public:
     static OnboardPreferences* create(BrindlexQt& connection, Printer* const printer,
                                       QWidget* const parent);
 
+    // A dialog whose map cannot be read has the buttons only.
     OnboardPreferences(BrindlexQt& connection, Printer* printer, QWidget* parent = nullptr);
     ~OnboardPreferences() override;
+
+    // The form; null when the map could not be read.
+    EepromGrama* form() const;
+
+public slots:
+    // Asks about unsaved changes before closing.
+    void reject() override;
+    void eepromGramaUpdated();
+    void writeChanges();
+    void resetCompletelyClicked();
+    void printerAdded(Printer* printer);
+    void printerRemoved(Printer* printer);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace ui
