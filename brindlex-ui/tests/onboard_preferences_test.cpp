@@ -35,6 +35,11 @@ using testsupport::qt::ModalAnswerer;
 using testsupport::qt::waitUntil;
 
 const char kBench[] = "Bench Corvela 2X";
+
+// The dialog's form; null when it has none.
+brindlex::EepromGrama* formOf(OnboardPreferences& dialog) {
+    return dialog.findChild<brindlex::EepromGrama*>();
+}
 const QString kNotPrinted = "Error displaying onboard preferences";
 
 class OnboardPreferencesTest : public testing::Test {
@@ -72,7 +77,7 @@ protected:
     }
 
     static void setVolume(OnboardPreferences& dialog, double value) {
-        editor<brindlex::JsonSpinBox>(*dialog.form(), "Buzz Volume")->setValue(value);
+        editor<brindlex::JsonSpinBox>(*formOf(dialog), "Buzz Volume")->setValue(value);
     }
 
     testsupport::ScopedHome home;
@@ -82,10 +87,10 @@ protected:
 
 TEST_F(OnboardPreferencesTest, OpensWithTheFormOfThePrintersMapAndItsButtons) {
     auto dialog = open();
-    ASSERT_NE(dialog->form(), nullptr);
+    ASSERT_NE(formOf(*dialog), nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Onboard Preferences - The Corvela 2X");
-    EXPECT_EQ(dialog->form()->currentMap(), factory);
-    EXPECT_EQ(eeprom_form::rowLabels(*dialog->form()).front(), "Acceleration Settings");
+    EXPECT_EQ(formOf(*dialog)->currentMap(), factory);
+    EXPECT_EQ(eeprom_form::rowLabels(*formOf(*dialog)).front(), "Acceleration Settings");
     // The test read and the form's own.
     EXPECT_EQ(requestCount("read_eeprom"), 2u);
 
@@ -111,7 +116,7 @@ TEST_F(OnboardPreferencesTest, OpensWithTheFormOfThePrintersMapAndItsButtons) {
     auto* filter = dialog->findChild<QLineEdit*>();
     ASSERT_NE(filter, nullptr);
     QTest::keyClicks(filter, "pressure");
-    EXPECT_EQ(eeprom_form::shownRowLabels(*dialog->form()),
+    EXPECT_EQ(eeprom_form::shownRowLabels(*formOf(*dialog)),
               std::vector<std::string>({"Acceleration Settings", "Advance", "K2"}));
 }
 
@@ -202,7 +207,7 @@ TEST_F(OnboardPreferencesTest, ClosingWithAnEditAsksWhetherToSave) {
         EXPECT_EQ(dialog->isVisible(), c.staysOpen);
         EXPECT_EQ(requestCount("write_eeprom"), c.written ? 1u : 0u);
         if (c.staysOpen) {
-            EXPECT_EQ(eeprom_form::valueIn(dialog->form()->currentMap(), "buzz_volume")[0],
+            EXPECT_EQ(eeprom_form::valueIn(formOf(*dialog)->currentMap(), "buzz_volume")[0],
                       Json::Value(0.75));
         }
         if (c.written) {
@@ -214,7 +219,7 @@ TEST_F(OnboardPreferencesTest, ClosingWithAnEditAsksWhetherToSave) {
 
 TEST_F(OnboardPreferencesTest, WritingChangesExactlyTheEditedValues) {
     auto dialog = open();
-    brindlex::EepromGrama& form = *dialog->form();
+    brindlex::EepromGrama& form = *formOf(*dialog);
     editor<brindlex::JsonSpinBox>(form, "Z Hold Offset")->setValue(-7);
     editor<brindlex::JsonSpinBox>(form, "Filament Lifetime", 1)->setValue(123);
     ModalAnswerer seen;
@@ -251,7 +256,7 @@ TEST_F(OnboardPreferencesTest, ARefusedWriteKeepsTheEdits) {
     ASSERT_EQ(seen.shown().size(), 1u);
     EXPECT_EQ(seen.last().title, "Failed to save onboard preferences");
     EXPECT_TRUE(log.contains("busy")) << log.text();
-    EXPECT_TRUE(dialog->form()->isModified());
+    EXPECT_TRUE(formOf(*dialog)->isModified());
     EXPECT_TRUE(button(*dialog, "&Write Changes")->isEnabled());
     EXPECT_EQ(stored(), factory);
 }
@@ -274,7 +279,7 @@ TEST_F(OnboardPreferencesTest, FactoryResetAsksFirstThenShowsWhatThePrinterHolds
     EXPECT_EQ(seen.last().title, "Are you sure you want to factory reset?");
     EXPECT_EQ(seen.last().buttons, QStringList({"&Cancel", "&Reset"}));
     EXPECT_EQ(requestCount("reset_eeprom_completely"), 0u);
-    EXPECT_TRUE(dialog->form()->isModified());
+    EXPECT_TRUE(formOf(*dialog)->isModified());
 
     seen.pressCode(1).pressCaption("&OK");
     button(*dialog, "&Factory Reset")->click();
@@ -283,9 +288,9 @@ TEST_F(OnboardPreferencesTest, FactoryResetAsksFirstThenShowsWhatThePrinterHolds
     // Every value is the printer's, untouched by what the editors can show
     // (the 64-bit values beyond a double's precision among them).
     EXPECT_EQ(stored(), factory);
-    EXPECT_EQ(dialog->form()->currentMap(), factory)
-        << testsupport::jsonDifference(dialog->form()->currentMap(), factory);
-    EXPECT_FALSE(dialog->form()->isModified());
+    EXPECT_EQ(formOf(*dialog)->currentMap(), factory)
+        << testsupport::jsonDifference(formOf(*dialog)->currentMap(), factory);
+    EXPECT_FALSE(formOf(*dialog)->isModified());
     EXPECT_FALSE(button(*dialog, "&Write Changes")->isEnabled());
 
     // A reset that fails says so and leaves the form alone.
@@ -295,7 +300,7 @@ TEST_F(OnboardPreferencesTest, FactoryResetAsksFirstThenShowsWhatThePrinterHolds
     button(*dialog, "&Factory Reset")->click();
     ASSERT_EQ(seen.shown().size(), 5u);
     EXPECT_EQ(seen.last().title, "Error resetting onboard preferences");
-    EXPECT_TRUE(dialog->form()->isModified());
+    EXPECT_TRUE(formOf(*dialog)->isModified());
 }
 
 TEST_F(OnboardPreferencesTest, APrinterThatLeavesDisablesTheFormAndIsReadAgainWhenBack) {
@@ -303,7 +308,7 @@ TEST_F(OnboardPreferencesTest, APrinterThatLeavesDisablesTheFormAndIsReadAgainWh
     QPushButton* reset = button(*dialog, "&Factory Reset");
     QPushButton* write = button(*dialog, "&Write Changes");
     fixture.server.removePrinter(kBench);
-    ASSERT_TRUE(waitUntil([&] { return !dialog->form()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return !formOf(*dialog)->isEnabled(); }));
     EXPECT_FALSE(reset->isEnabled());
     EXPECT_FALSE(write->isEnabled());
     EXPECT_TRUE(button(*dialog, "&Cancel")->isEnabled());
@@ -317,23 +322,23 @@ TEST_F(OnboardPreferencesTest, APrinterThatLeavesDisablesTheFormAndIsReadAgainWh
     fixture.server.setAnswer("read_eeprom", standin::Answer::fromJson(answer));
     Json::Value record = standin::Scenario::defaults().printers[0];
     fixture.server.addPrinter(record);
-    ASSERT_TRUE(waitUntil([&] { return dialog->form()->isEnabled(); }));
-    EXPECT_EQ(dialog->form()->currentMap(), changed);
-    EXPECT_FALSE(dialog->form()->isModified());
+    ASSERT_TRUE(waitUntil([&] { return formOf(*dialog)->isEnabled(); }));
+    EXPECT_EQ(formOf(*dialog)->currentMap(), changed);
+    EXPECT_FALSE(formOf(*dialog)->isModified());
     EXPECT_TRUE(reset->isEnabled());
     EXPECT_TRUE(write->isEnabled());
 
     // Back again, but unreadable: the form stays as it was, disabled.
     fixture.server.removePrinter(kBench);
-    ASSERT_TRUE(waitUntil([&] { return !dialog->form()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return !formOf(*dialog)->isEnabled(); }));
     fixture.server.refuse("read_eeprom", "MachineStateException", "busy");
     ModalAnswerer seen;
     seen.pressCaption("&OK");
     fixture.server.addPrinter(record);
     ASSERT_TRUE(seen.waitForShown(1));
     EXPECT_EQ(seen.last().title, "Error reading onboard preferences");
-    EXPECT_FALSE(dialog->form()->isEnabled());
-    EXPECT_EQ(dialog->form()->currentMap(), changed);
+    EXPECT_FALSE(formOf(*dialog)->isEnabled());
+    EXPECT_EQ(formOf(*dialog)->currentMap(), changed);
 }
 
 TEST_F(OnboardPreferencesTest, LosingTheServiceRunsTheClosePath) {
@@ -352,7 +357,7 @@ TEST_F(OnboardPreferencesTest, AFailedSecondReadLeavesTheButtonsOnly) {
     fixture.server.refuse("read_eeprom", "MachineStateException", "busy now");
     OnboardPreferences dialog(*fixture.service, bench());
     dialog.show();
-    EXPECT_EQ(dialog.form(), nullptr);
+    EXPECT_EQ(formOf(dialog), nullptr);
     EXPECT_TRUE(log.contains("busy now")) << log.text();
     EXPECT_FALSE(button(dialog, "&Write Changes")->isEnabled());
     EXPECT_TRUE(dialog.findChildren<QLineEdit*>().isEmpty());

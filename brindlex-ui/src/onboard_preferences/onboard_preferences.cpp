@@ -148,8 +148,6 @@ OnboardPreferences::~OnboardPreferences() {
     d->form = nullptr;
 }
 
-EepromGrama* OnboardPreferences::form() const { return d->form; }
-
 void OnboardPreferences::reject() {
     if (d->form != nullptr && d->form->isModified()) {
         switch (message::OnboardPreferencesDiscardChanges(this).exec()) {

@@ -9,7 +9,6 @@
 namespace brindlex {
 
 class BrindlexQt;
-class EepromGrama;
 
 namespace ui {
 
@@ -27,9 +26,6 @@ public:
     // A dialog whose map cannot be read has the buttons only.
     OnboardPreferences(BrindlexQt& connection, Printer* printer, QWidget* parent = nullptr);
     ~OnboardPreferences() override;
-
-    // The form; null when the map could not be read.
-    EepromGrama* form() const;
 
 public slots:
     // Asks about unsaved changes before closing.
