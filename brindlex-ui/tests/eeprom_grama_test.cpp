@@ -3,6 +3,7 @@
 #include "brindlex-ui/onboard_preferences/eeprom_combo_box.h"
 #include "brindlex-ui/onboard_preferences/eeprom_float_spin_box.h"
 #include "brindlex-ui/onboard_preferences/eeprom_line_edit.h"
+#include "brindlex-ui/onboard_preferences/eeprom_map_values.h"
 #include "brindlex-ui/onboard_preferences/eeprom_spin_box.h"
 #include "brindlex-ui/onboard_preferences/grama_left_container_widget.h"
 #include "brindlex-ui/onboard_preferences/json_check_box.h"
@@ -388,6 +389,36 @@ TEST(EepromGrama, AMapOfAnotherShapeStopsTheResetAtTheFirstDifference) {
     EXPECT_TRUE(form.isModified());
 }
 
+// A map of that many top-level entries named setting_<i>, every tenth a
+// leaf of type B, the others plain numbers.
+Json::Value manyEntries(int count) {
+    Json::Value many(Json::objectValue);
+    Json::Value& entries = many["eeprom_map"];
+    const Json::Value leaf = parseJson(R"({"offset": 0, "type": "B", "value": [1]})");
+    for (int i = 0; i < count; ++i) {
+        entries["setting_" + std::to_string(i)] = i % 10 == 0 ? leaf : Json::Value(i);
+    }
+    return many;
+}
+
+TEST(EepromMapValues, AHundredThousandEntriesAreReadAndCopied) {
+    Json::Value many = manyEntries(100000);
+    const auto entries = brindlex::eepromTopLevelEntries(many);
+    ASSERT_EQ(entries.size(), 100000u);
+    int leaves = 0;
+    for (const auto& entry : entries) {
+        if (brindlex::eepromEntryKind(*entry.second) == brindlex::EepromEntryKind::Leaf) {
+            EXPECT_EQ(brindlex::readEepromLeafFormat(*entry.second).type, 'B');
+            ++leaves;
+        }
+    }
+    EXPECT_EQ(leaves, 10000);
+    Json::Value changed = many;
+    changed["eeprom_map"]["setting_99990"]["value"][0] = 7;
+    brindlex::copyMapValues(many, changed);
+    EXPECT_EQ(many, changed);
+}
+
 TEST(EepromGrama, HostileMapsBuildWithoutFault) {
     testsupport::LogCapture log;
     // Sections nested thousands deep.
@@ -431,19 +462,16 @@ TEST(EepromGrama, HostileMapsBuildWithoutFault) {
         EXPECT_TRUE(rowLabels(form).empty()) << text;
     }
 
-    // A hundred thousand entries.
-    Json::Value many(Json::objectValue);
-    Json::Value& entries = many["eeprom_map"];
-    const Json::Value leaf = parseJson(R"({"offset": 0, "type": "B", "value": [1]})");
-    for (int i = 0; i < 100000; ++i) {
-        entries["setting_" + std::to_string(i)] = i % 10 == 0 ? leaf : Json::Value(i);
-    }
+    // Twenty thousand entries, every tenth a leaf (a hundred thousand take
+    // the form some twenty seconds; the map's reading is tested with them on
+    // its own).
+    const Json::Value many = manyEntries(20000);
     EepromGrama form(many);
-    EXPECT_EQ(rowLabels(form).size(), 100000u);
-    form.filterByText("setting_99999");
-    EXPECT_FALSE(field(form, "Setting 99999")->isHidden());
-    EXPECT_TRUE(field(form, "Setting 99990")->isHidden());
-    EXPECT_EQ(editor<brindlex::JsonSpinBox>(form, "Setting 99990")->value(), 1);
+    EXPECT_EQ(rowLabels(form).size(), 20000u);
+    form.filterByText("setting_19999");
+    EXPECT_FALSE(field(form, "Setting 19999")->isHidden());
+    EXPECT_TRUE(field(form, "Setting 19990")->isHidden());
+    EXPECT_EQ(editor<brindlex::JsonSpinBox>(form, "Setting 19990")->value(), 1);
 }
 
 TEST(EepromMapEditors, SpareEditorsWriteOneElementOfAMap) {
