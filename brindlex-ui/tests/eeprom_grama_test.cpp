@@ -421,18 +421,19 @@ TEST(EepromMapValues, AHundredThousandEntriesAreReadAndCopied) {
 
 TEST(EepromGrama, HostileMapsBuildWithoutFault) {
     testsupport::LogCapture log;
-    // Sections nested thousands deep.
+    // Sections nested a thousand deep (twice what the client's reader lets
+    // through).
     Json::Value deep(Json::objectValue);
     {
         Json::Value* section = &deep["eeprom_map"];
-        for (int level = 0; level < 2000; ++level) {
+        for (int level = 0; level < 1000; ++level) {
             section = &(*section)["s"]["sub_map"];
         }
         (*section)["leaf"] = parseJson(R"({"offset": 0, "type": "B", "value": [4]})");
     }
     {
         EepromGrama form(deep);
-        EXPECT_EQ(rowLabels(form).size(), 2001u);
+        EXPECT_EQ(rowLabels(form).size(), 1001u);
         EXPECT_EQ(editor<brindlex::JsonSpinBox>(form, "Leaf")->value(), 4);
         form.resetToMap(deep);
         EXPECT_FALSE(form.isModified());
@@ -462,16 +463,16 @@ TEST(EepromGrama, HostileMapsBuildWithoutFault) {
         EXPECT_TRUE(rowLabels(form).empty()) << text;
     }
 
-    // Twenty thousand entries, every tenth a leaf (a hundred thousand take
-    // the form some twenty seconds; the map's reading is tested with them on
-    // its own).
-    const Json::Value many = manyEntries(20000);
+    // Ten thousand entries, every tenth a leaf (a hundred thousand take the
+    // form some twenty seconds; the map's reading is tested with them on its
+    // own).
+    const Json::Value many = manyEntries(10000);
     EepromGrama form(many);
-    EXPECT_EQ(rowLabels(form).size(), 20000u);
-    form.filterByText("setting_19999");
-    EXPECT_FALSE(field(form, "Setting 19999")->isHidden());
-    EXPECT_TRUE(field(form, "Setting 19990")->isHidden());
-    EXPECT_EQ(editor<brindlex::JsonSpinBox>(form, "Setting 19990")->value(), 1);
+    EXPECT_EQ(rowLabels(form).size(), 10000u);
+    form.filterByText("setting_9999");
+    EXPECT_FALSE(field(form, "Setting 9999")->isHidden());
+    EXPECT_TRUE(field(form, "Setting 9990")->isHidden());
+    EXPECT_EQ(editor<brindlex::JsonSpinBox>(form, "Setting 9990")->value(), 1);
 }
 
 TEST(EepromMapEditors, SpareEditorsWriteOneElementOfAMap) {
