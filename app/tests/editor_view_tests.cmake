@@ -12,3 +12,8 @@ suite_add_test(app-editor-view-gl-tests LABEL scene XVFB
     ${_view_tests}/drag_view_test.cpp
   LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP OpenGL::GL)
 
+# A look at the editor view by hand; not installed.
+if(SUITE_TESTS)
+  add_executable(app-editor-view-demo ${_view_tests}/editor_view_demo.cpp ${_view_tests}/test_meshes.cpp)
+  target_link_libraries(app-editor-view-demo PRIVATE suite_app PkgConfig::MINIZIP OpenGL::GL)
+endif()

@@ -7,8 +7,9 @@
 //                              symbols laid over it
 //   ui/transformbuttons/       background of the tool buttons (all six
 //                              states), the look, move, turn, scale and info
-//                              symbols, and the pictures of the three camera
-//                              views
+//                              symbols, the pictures of the three camera
+//                              views, and the move, turn and scale symbols
+//                              in each axis' colour for the tool panels
 //   ui/camcontrols/            the home symbol and the zoom buttons
 //   scene_nodes/               the selection marks of the scene hierarchy
 //   cheat_sheet.png            the help card
@@ -281,6 +282,35 @@ bool paintSymbol(const QString& path, int size, void (*symbol)(QPainter&, const 
     return save(draw(size, size,
                      [&](QPainter& p) { drawSymbol(p, symbol, QRectF(0, 0, size, size), kWhite); }),
                 path);
+}
+
+// The move, turn and scale symbols beside each axis' field of the tool
+// panels, in the colour of the axis' name: <kind>_x.png, _y.png and _z.png.
+bool paintAxisSymbols() {
+    struct Kind {
+        const char* name;
+        void (*symbol)(QPainter&, const QColor&);
+    };
+    const Kind kinds[] = {{"move", symbolMove}, {"turn", symbolTurn}, {"scale", symbolScale}};
+    struct Axis {
+        const char* name;
+        QColor color;
+    };
+    const Axis axes[] = {
+        {"x", QColor(200, 0, 0)}, {"y", QColor(0, 128, 0)}, {"z", QColor(0, 95, 255)}};
+    const int size = 20;
+    for (const Kind& kind : kinds) {
+        for (const Axis& axis : axes) {
+            const QImage image = draw(size, size, [&](QPainter& p) {
+                drawSymbol(p, kind.symbol, QRectF(0, 0, size, size), axis.color);
+            });
+            if (!save(image, QStringLiteral("ui/transformbuttons/%1_%2.png")
+                                 .arg(QLatin1String(kind.name), QLatin1String(axis.name)))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -684,7 +714,7 @@ int main(int argc, char** argv) {
         paintViewPicture(QStringLiteral("ui/transformbuttons/look_top.png"), ViewFace::Top) &&
         paintViewPicture(QStringLiteral("ui/transformbuttons/look_side.png"), ViewFace::Side) &&
         paintViewPicture(QStringLiteral("ui/transformbuttons/look_front.png"), ViewFace::Front) &&
-        paintSelectionMarks() &&
+        paintSelectionMarks() && paintAxisSymbols() &&
         save(draw(714, 567, drawCheatSheet), QStringLiteral("cheat_sheet.png"));
     for (const SymbolFile& s : symbols) {
         ok = ok && paintSymbol(QString::fromLatin1(s.path), s.size, s.symbol);
