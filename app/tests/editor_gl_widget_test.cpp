@@ -113,9 +113,14 @@ TEST_F(EditorViewFixture, DrawsSkyPlateAndThePartInItsExtruderColourOutlinedWhen
     auto isOutline = [](QRgb p) { return p == kSelectedOutline; };
     EXPECT_EQ(countPixels(shown, isOutline), 0);
 
+    // The part's display list is compiled once, not again per frame.
+    const GLuint list = part->displayList();
+    EXPECT_NE(list, 0u);
+
     view().scene()->selectAll();
     ASSERT_TRUE(part->isSelected());
     const QImage selected = frame();
+    EXPECT_EQ(part->displayList(), list);
     EXPECT_GT(countPixels(selected, isOutline), 100);
     // The outline runs around the part: left of its left edge on the line
     // through its middle.
