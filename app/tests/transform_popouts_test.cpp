@@ -381,8 +381,7 @@ TEST_F(PopoutTest, EachAxisRowHasItsPictureAndColouredName) {
             auto* picture = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
             auto* name = qobject_cast<QLabel*>(grid->itemAtPosition(row, 1)->widget());
             ASSERT_TRUE(picture && name);
-            ASSERT_NE(picture->pixmap(), nullptr);
-            EXPECT_FALSE(picture->pixmap()->isNull());
+            EXPECT_FALSE(picture->pixmap(Qt::ReturnByValue).isNull());
             EXPECT_EQ(text(name->text()), names[row]);
             EXPECT_EQ(text(name->styleSheet()), styles[row]);
         }
