@@ -5,6 +5,7 @@
 #include "application_under_test.h"
 #include "core/application.h"
 #include "model/editor_state.h"
+#include "test_meshes.h"
 #include "view/about_dialog.h"
 #include "view/loomstead_window.h"
 
@@ -16,6 +17,7 @@
 #include <testsupport/qt/wait.h>
 #include <testsupport/refusing_port.h>
 #include <testsupport/standin.h>
+#include <testsupport/temp_dir.h>
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +43,12 @@ std::string refusedAddress(const testsupport::RefusingPort& port) {
     return "tcp:127.0.0.1:" + std::to_string(port.port());
 }
 
+// A box model file in a folder of the test.
+QString modelFile(const testsupport::TempDir& folder, const std::string& name) {
+    return QString::fromStdString(
+        folder.write(name, scenetest::boxStl({-10, -10, 0}, {10, 10, 20})));
+}
+
 QStringList windowTitles() {
     QStringList titles;
     for (LoomsteadWindow* window : editorWindows()) titles << window->windowFilePath();
@@ -53,9 +61,10 @@ TEST(LoomsteadApplication, ConnectsAtStartAndOpensCountedWindowsOfTheirOwnSize) 
     ApplicationUnderTest app(standin.address());
     ASSERT_TRUE(app->brindlexQt().isConnected());
 
+    testsupport::TempDir models;
     ModalAnswerer nothingAsked;  // a message here would fail the test
     app->createEditor();
-    app->createEditor(QStringLiteral("/models/a.stl"));
+    app->createEditor(modelFile(models, "a.stl"));
     ASSERT_EQ(editorWindows().size(), 2);
     EXPECT_EQ(app->windowCount(), 2);
     for (LoomsteadWindow* window : editorWindows()) {
@@ -87,8 +96,9 @@ TEST(LoomsteadApplication, UnconnectedEveryNewWindowIsFollowedByTheUnavailableMe
             ModalAnswerer::clickCaption(dialog, QStringLiteral("&OK"));
         });
     }
-    app->createEditor(QStringLiteral("a.stl"));
-    app->createEditor(QStringLiteral("b.zaziv"));
+    testsupport::TempDir models;
+    app->createEditor(modelFile(models, "a.stl"));
+    app->createEditor(modelFile(models, "b.stl"));
     ASSERT_EQ(answers.shown().size(), 2u);
     for (const auto& shown : answers.shown()) {
         EXPECT_EQ(shown.title, "Background Service Unavailable");
@@ -107,12 +117,13 @@ TEST(LoomsteadApplication, OpenFileUsesTheFirstUntouchedWindowElseANewOne) {
     app->createEditor();
     LoomsteadWindow* first = editorWindows().first();
 
-    app->openFile(QStringLiteral("/models/a.stl"));
+    testsupport::TempDir models;
+    app->openFile(modelFile(models, "a.stl"));
     ASSERT_EQ(editorWindows().size(), 1);
     EXPECT_FALSE(first->editorState()->isUntouched());
     EXPECT_EQ(first->windowFilePath(), "a.stl");
 
-    app->openFile(QStringLiteral("/models/b.stl"));
+    app->openFile(modelFile(models, "b.stl"));
     EXPECT_EQ(app->windowCount(), 2);
     EXPECT_EQ(first->windowFilePath(), "a.stl");
     EXPECT_EQ(windowTitles(), QStringList({"a.stl", "b.stl"}));
@@ -125,16 +136,18 @@ TEST(LoomsteadApplication, FileOpenEventsOpenLocalFilesAndAreNeverReportedHandle
         QString openedTitle;  // empty: nothing opened
         std::vector<std::string> logLines;
     };
-    const QString local = QStringLiteral("/models/cube one.stl");
+    testsupport::TempDir models;
+    const QString local = modelFile(models, "cube one.stl");
+    const std::string localUrl = "open url: " + QUrl::fromLocalFile(local).toString().toStdString();
     const std::vector<Case> cases = {
         {"file name",
          new QFileOpenEvent(local),
          "cube one.stl",
-         {"Recieved a FileOpenEvent from the OS", "open url: file:///models/cube one.stl"}},
+         {"Recieved a FileOpenEvent from the OS", localUrl}},
         {"local address",
          new QFileOpenEvent(QUrl::fromLocalFile(local)),
          "cube one.stl",
-         {"Recieved a FileOpenEvent from the OS", "open url: file:///models/cube one.stl"}},
+         {"Recieved a FileOpenEvent from the OS", localUrl}},
         {"web address",
          new QFileOpenEvent(QUrl(QStringLiteral("https://example.org/x.stl"))),
          "",

@@ -4,12 +4,14 @@
 #include "application_under_test.h"
 #include "core/start_up.h"
 #include "program_home.h"
+#include "test_meshes.h"
 #include "view/loomstead_window.h"
 
 #include <testsupport/qt/modal_answerer.h>
 #include <testsupport/refusing_port.h>
 #include <testsupport/scoped_env.h>
 #include <testsupport/standin.h>
+#include <testsupport/temp_dir.h>
 
 #include "core/loomstead_application.h"
 #include "core/preferences.h"
@@ -19,6 +21,7 @@
 #include <brindlex/log.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -42,9 +45,29 @@ struct ProgramRun {
     std::vector<testsupport::qt::ShownDialog> dialogs;  // answered during the start-up
 };
 
-// Runs the program with the arguments; `answers` prepares the answers to the
-// start-up's dialogs. Once the program's loop runs, its windows are looked at
-// and closed, which ends it.
+// The current folder of a run, holding the model files the tests name: box
+// meshes and thing archives (one of them named like an option).
+class ModelFolder {
+public:
+    ModelFolder() : previous_(QDir::currentPath()) {
+        for (const char* name : {"a.stl", "b.stl", "c.stl", "m\xc3\xbc.stl"}) {
+            folder_.write(name, scenetest::boxStl({-10, -10, 0}, {10, 10, 20}));
+        }
+        for (const char* name : {"b.zaziv", "--help"}) {
+            scenetest::writeBoxThing(folder_.filePath(name), {-10, -10, 0}, {10, 10, 20});
+        }
+        QDir::setCurrent(QString::fromStdString(folder_.path()));
+    }
+    ~ModelFolder() { QDir::setCurrent(previous_); }
+
+private:
+    testsupport::TempDir folder_;
+    QString previous_;
+};
+
+// Runs the program with the arguments in a folder of model files; `answers`
+// prepares the answers to the start-up's dialogs. Once the program's loop runs, its windows are
+// looked at and closed, which ends it.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::function<void(ModalAnswerer&)> answers = nullptr) {
     std::vector<std::string> texts = arguments;
@@ -53,6 +76,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
     for (std::string& text : texts) argv.push_back(&text[0]);
     argv.push_back(nullptr);
 
+    const ModelFolder models;
     QSettings().setValue(QStringLiteral("skipUpdateCheck"), true);
     // As in a new process: the log keeps what comes before the log file,
     // and the threshold is the default one.

@@ -29,11 +29,20 @@ function(_loomstead_add_app_test name)
     LIBS suite_app suite_test_support_qt_tools OpenSSL::Crypto Qt5::Network)
 endfunction()
 _loomstead_add_app_test(app-loomstead-application-tests
-  ${_loomstead_tests}/loomstead_application_test.cpp)
+  ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/loomstead_application_test.cpp)
 _loomstead_add_app_test(app-update-check-tests
   ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/update_check_test.cpp)
 _loomstead_add_app_test(app-loomstead-program-tests
-  ${_loomstead_tests}/loomstead_program_test.cpp)
+  ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/loomstead_program_test.cpp)
+_loomstead_add_app_test(app-loomstead-window-tests
+  ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/test_meshes.cpp
+  ${_loomstead_tests}/loomstead_window_test.cpp)
+foreach(_with_meshes app-loomstead-application-tests app-loomstead-program-tests
+                    app-loomstead-window-tests)
+  if(TARGET ${_with_meshes})
+    target_link_libraries(${_with_meshes} PRIVATE PkgConfig::MINIZIP)
+  endif()
+endforeach()
 
 # What cmake --install gives a user.
 add_test(NAME app-install

@@ -125,6 +125,13 @@ std::string boxStl(QVector3D min, QVector3D max) {
     return out.str();
 }
 
+void writeBoxThing(const std::string& path, QVector3D min, QVector3D max) {
+    LibZaziv::Zaziv thing;
+    thing.addInstance(LibZaziv::Instance(boxMesh(min, max), LibZaziv::Transform(),
+                                         LibZaziv::Construction("plastic A")));
+    thing.writeZaziv(path);
+}
+
 bool writeZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& entries) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);

@@ -27,6 +27,8 @@ std::string boxStl(QVector3D min, QVector3D max);
 // Binary STL bytes of a box.
 std::string boxStlBinary(QVector3D min, QVector3D max);
 
+// Writes a thing archive of one box on the right extruder.
+void writeBoxThing(const std::string& path, QVector3D min, QVector3D max);
 // Writes a zip file of the named entries (a hand-made thing archive); false
 // when it cannot be written.
 bool writeZip(const std::string& path,

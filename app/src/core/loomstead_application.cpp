@@ -1,6 +1,7 @@
 #include "core/loomstead_application.h"
 
 #include "model/editor_state.h"
+#include "objtree/scene_node.h"
 #include "view/about_dialog.h"
 #include "view/loomstead_window.h"
 
@@ -14,6 +15,10 @@
 
 class LoomsteadApplication::Private {
 public:
+    ~Private() { qDeleteAll(pasteBuffer); }
+
+    // Owned copies.
+    QList<SceneNode*> pasteBuffer;
     // In creation order; not owned: a window leaves the list when destroyed.
     QList<QObject*> editors;
 };
@@ -67,6 +72,15 @@ bool LoomsteadApplication::event(QEvent* e) {
         openFile(open->file());
     }
     return false;
+}
+
+const QList<SceneNode*>& LoomsteadApplication::pasteBuffer() const { return d->pasteBuffer; }
+
+void LoomsteadApplication::setPasteBuffer(SceneSelection selection) {
+    qDeleteAll(d->pasteBuffer);
+    d->pasteBuffer.clear();
+    for (SceneNode* node : selection.nodes()) d->pasteBuffer.append(node->cloneTree());
+    emit pasteBufferChanged();
 }
 
 int LoomsteadApplication::windowCount() const { return d->editors.size(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/application.h"
+#include "view/scene/scene_selection.h"
 
 #include <QList>
 #include <QObject>
@@ -8,9 +9,12 @@
 
 #include <memory>
 
+class SceneNode;
+
 // The application object of the printing program: opens the editor windows
 // (LoomsteadWindow) and keeps the list of the open ones, routes the files the
-// desktop asks it to open to a fitting window and supplies the about dialog.
+// desktop asks it to open to a fitting window, supplies the about dialog and
+// holds the paste buffer that every window copies into and pastes from.
 class LoomsteadApplication : public Application {
     Q_OBJECT
 public:
@@ -26,6 +30,13 @@ public:
 
     QDialog* createAboutDialog(QWidget* parent) override;
 
+    // Copies of the last copied nodes, owned by the application; replaced as
+    // a whole by setPasteBuffer.
+    const QList<SceneNode*>& pasteBuffer() const;
+
+signals:
+    void pasteBufferChanged();
+
 public slots:
     // Opens a new 1024 × 768 editor window for the path (empty: an untitled
     // document). While the service is not connected, each new window is
@@ -34,6 +45,9 @@ public slots:
     // Opens the file in the first window that is still untouched, else in a
     // new window.
     void openFile(QString path);
+    // Deletes the earlier copies and keeps a deep copy of every selected
+    // node; emits pasteBufferChanged, also for an empty selection.
+    void setPasteBuffer(SceneSelection selection);
 
 protected slots:
     void newWindow() override;

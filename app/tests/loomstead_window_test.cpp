@@ -1,0 +1,929 @@
+// The printing program's main window: its document (open, add, save, drop,
+// title), copy and paste through the application, the make path's checks,
+// failed jobs, the close tests, the actions and menus and the diagnostics.
+#include "view/loomstead_window.h"
+#include "application_under_test.h"
+#include "printer_fixtures.h"
+#include "program_home.h"
+#include "test_meshes.h"
+
+#include "controller/editor_event_handler.h"
+#include "core/loomstead_application.h"
+#include "core/preferences.h"
+#include "core/user_folders.h"
+#include "model/editor_state.h"
+#include "model/machine_selection.h"
+#include "objtree/scene_node.h"
+#include "view/close_handler.h"
+#include "view/document_files.h"
+#include "view/make_choices.h"
+#include "view/scene/scene.h"
+
+#include <brindlex-ui/core/message_box.h>
+#include <brindlex-ui/core/widget_factory.h>
+#include <brindlex-ui/make_dialog/export_job_mover.h>
+#include <brindlex-ui/make_dialog/make_dialog.h>
+#include <brindlex-ui/service/brindlex_qt.h>
+#include <zaziv/file_format.h>
+#include <zaziv/zaziv.h>
+
+#include <testsupport/log_capture.h>
+#include <testsupport/qt/modal_answerer.h>
+#include <testsupport/qt/scripted_file_dialogs.h>
+#include <testsupport/qt/wait.h>
+#include <testsupport/standin.h>
+#include <testsupport/temp_dir.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using apptest::ApplicationUnderTest;
+using apptest::editorWindows;
+using testsupport::qt::ModalAnswerer;
+using testsupport::qt::ScriptedFileDialogs;
+using testsupport::qt::waitUntil;
+
+// One application with a stand-in service and the windows a test opens.
+class WindowTest : public ::testing::Test {
+protected:
+    explicit WindowTest(standin::Scenario scenario = standin::Scenario::defaults())
+        : standin(std::move(scenario)), app(standin.address()) {}
+
+    ~WindowTest() override {
+        // Nothing asks to be saved when the application closes the windows.
+        for (LoomsteadWindow* window : editorWindows()) {
+            window->editorState()->recordModified(false);
+        }
+    }
+
+    // A new window of the application, as File > New opens it.
+    LoomsteadWindow* newWindow(const QString& path = QString()) {
+        const QList<LoomsteadWindow*> before = editorWindows();
+        app->createEditor(path);
+        for (LoomsteadWindow* window : editorWindows()) {
+            if (!before.contains(window)) return window;
+        }
+        ADD_FAILURE() << "no window opened";
+        return nullptr;
+    }
+
+    // An STL box file in the test's folder.
+    QString boxFile(const std::string& name, QVector3D min = {-10, -10, 0},
+                    QVector3D max = {10, 10, 20}) {
+        return QString::fromStdString(files.write(name, scenetest::boxStl(min, max)));
+    }
+
+    testsupport::Standin standin;
+    ApplicationUnderTest app;
+    testsupport::TempDir files;
+};
+
+QAction* findAction(QWidget* window, const QString& text) {
+    for (QAction* action : window->actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+QVector3D translation(const SceneNode* node) {
+    const auto& t = node->transform().translation;
+    return QVector3D(t.x(), t.y(), t.z());
+}
+
+std::vector<QVector3D> partPositions(Scene* scene) {
+    std::vector<QVector3D> positions;
+    for (SceneNode* node : scene->partsRoot()->children()) positions.push_back(translation(node));
+    return positions;
+}
+
+QStringList titles(const ModalAnswerer& answers) {
+    QStringList list;
+    for (const auto& shown : answers.shown()) list << shown.title;
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+TEST_F(WindowTest, AnUntitledWindowOpensItsFirstFileAndASecondFileInANewWindow) {
+    LoomsteadWindow* window = newWindow();
+    EXPECT_EQ(window->windowFilePath(), "Untitled.zaziv");
+    EXPECT_TRUE(window->editorState()->isUntouched());
+
+    const QString cube = boxFile("cube.stl");
+    window->openFile(cube);
+    EXPECT_EQ(window->windowFilePath(), "cube.stl");
+    EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(window->editorState()->hasSaveLocation());
+
+    window->openFile(boxFile("other.stl"));
+    ASSERT_EQ(app->windowCount(), 2);
+    EXPECT_EQ(window->windowFilePath(), "cube.stl");
+    EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
+
+    // A mesh document is saved as a thing under its own base name, in the
+    // last save folder.
+    const QString saveFolder = QString::fromStdString(files.filePath("saved"));
+    QDir().mkpath(saveFolder);
+    app->preferences()->setLastSaveDir(saveFolder);
+    ScriptedFileDialogs dialogs;
+    dialogs.cancel();
+    window->saveInternal();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, "Save");
+    EXPECT_EQ(dialogs.starts(), QStringList({saveFolder + "/cube"}));
+}
+
+TEST_F(WindowTest, AWindowHoldingPastedObjectsIsNotReplacedByAnOpenedFile) {
+    LoomsteadWindow* source = newWindow(boxFile("a.stl"));
+    source->scene()->selectAll();
+    source->copySelection();
+    LoomsteadWindow* target = newWindow();
+    target->pasteSelection();
+    ASSERT_TRUE(target->editorState()->isUntouched());
+
+    app->openFile(boxFile("b.stl"));
+    EXPECT_EQ(app->windowCount(), 3);
+    EXPECT_EQ(target->windowFilePath(), "Untitled.zaziv");
+    EXPECT_EQ(target->scene()->meshLeaves().size(), 1);
+}
+
+TEST_F(WindowTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) {
+    const std::string newer = files.filePath("newer.zaziv");
+    ASSERT_TRUE(scenetest::writeZip(
+        newer, {{"manifest.json", R"({"namespace": "http://zaziv.vantrell.invalid/ns/zaziv.0.1.2.0",
+                                      "instances": {}, "transformations": {}})"}}));
+    const QString junk = QString::fromStdString(files.write("junk.stl", "no model at all\n"));
+    // A folder is no file to read.
+    const QString folder = QString::fromStdString(files.filePath("folder.stl"));
+    QDir().mkpath(folder);
+    struct Case {
+        const char* name;
+        QString path;
+        bool add;
+        QString title;  // empty: not compared
+    };
+    const std::vector<Case> cases = {
+        {"missing, open", QString::fromStdString(files.filePath("none.stl")), false,
+         "File not found"},
+        {"newer thing, open", QString::fromStdString(newer), false, "Zaziv File Version Error"},
+        {"newer thing, add", QString::fromStdString(newer), true, "Zaziv File Version Error"},
+        {"junk mesh, add", junk, true, "Unreadable file"},
+        {"folder, open", folder, false, "Unreadable file"},
+    };
+    LoomsteadWindow* window = newWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalAnswerer answers;
+        answers.run([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+        if (c.add) {
+            window->addFile(c.path);
+        } else {
+            window->openFile(c.path);
+        }
+        ASSERT_EQ(answers.shown().size(), 1u);
+        if (!c.title.isEmpty()) {
+            EXPECT_EQ(answers.last().title, c.title);
+        }
+        EXPECT_TRUE(window->editorState()->isUntouched());
+        EXPECT_EQ(window->windowFilePath(), "Untitled.zaziv");
+        EXPECT_TRUE(window->scene()->isEmpty());
+    }
+}
+
+TEST_F(WindowTest, SaveAsWritesAThingThatOpensAgainEqualAndAFailedSaveKeepsTheMarker) {
+    LoomsteadWindow* window = newWindow(boxFile("a.stl"));
+    window->addFile(boxFile("b.stl", {30, -10, 0}, {50, 10, 10}));
+    ASSERT_TRUE(window->isWindowModified());
+
+    const QString target = QString::fromStdString(files.filePath("pair"));
+    {
+        ScriptedFileDialogs dialogs;
+        dialogs.choose(target, QStringLiteral("Zaziv (*.zaziv)"));
+        window->showSaveDialog();
+    }
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowFilePath(), "pair.zaziv");
+    EXPECT_EQ(window->editorState()->documentLocation(), target + ".zaziv");
+    EXPECT_EQ(app->preferences()->lastSaveDir(), QString::fromStdString(files.path()));
+    EXPECT_TRUE(window->editorState()->isUntouched() == false);
+
+    LoomsteadWindow* reopened = newWindow(target + ".zaziv");
+    ASSERT_EQ(reopened->scene()->meshLeaves().size(), 2);
+    EXPECT_EQ(partPositions(reopened->scene()), partPositions(window->scene()));
+    EXPECT_TRUE(reopened->editorState()->hasSaveLocation());
+
+    // A save into a folder that does not exist fails: message, marker kept,
+    // the document stays where it was.
+    window->scene()->selectAll();
+    window->scene()->moveSelectionBy({5, 0, 0});
+    ASSERT_TRUE(window->isWindowModified());
+    const QString nowhere = QString::fromStdString(files.filePath("gone/x.zaziv"));
+    ModalAnswerer answers;
+    answers.pressCaption(QStringLiteral("&OK"));
+    window->saveScene(nowhere, LibZaziv::kFileFormatZaziv);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().title, "Error saving \"" + nowhere + "\"");
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(window->editorState()->documentLocation(), target + ".zaziv");
+    EXPECT_EQ(window->windowFilePath(), "pair.zaziv");
+}
+
+TEST_F(WindowTest, DropAddsReadableFilesByLowerCasedSuffix) {
+    LoomsteadWindow* window = newWindow();
+    const QList<QUrl> urls = {
+        QUrl::fromLocalFile(boxFile("ONE.STL")),
+        QUrl::fromLocalFile(QString::fromStdString(files.write("notes.txt", "hello"))),
+        QUrl::fromLocalFile(boxFile("two.Stl", {20, -5, 0}, {40, 5, 10})),
+    };
+    const auto drag = [&](const QList<QUrl>& list) {
+        QMimeData data;
+        data.setUrls(list);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.ignore();
+        QCoreApplication::sendEvent(window, &enter);
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(drag({urls[1]}));
+    EXPECT_TRUE(drag(urls));
+
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_EQ(window->scene()->meshLeaves().size(), 2);
+    // The first file added to an untouched window becomes its document.
+    EXPECT_EQ(window->windowFilePath(), "ONE.STL");
+    EXPECT_TRUE(window->isWindowModified());
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+TEST_F(WindowTest, PastesLandStepByStepToTheRightOfTheCopiedObjects) {
+    LoomsteadWindow* window = newWindow();
+    window->addFile(boxFile("wide.stl", {-20, -5, 0}, {20, 5, 10}));  // 40 mm wide
+    window->scene()->selectAll();
+    const QVector3D origin = translation(window->scene()->partsRoot()->children().first());
+    window->copySelection();
+    ASSERT_EQ(app->pasteBuffer().size(), 1);
+
+    for (int n = 1; n <= 3; ++n) window->pasteSelection();
+    std::vector<QVector3D> pasted = partPositions(window->scene());
+    ASSERT_EQ(pasted.size(), 4u);
+    std::sort(pasted.begin(), pasted.end(),
+              [](const QVector3D& a, const QVector3D& b) { return a.x() < b.x(); });
+    for (int n = 0; n <= 3; ++n) {
+        EXPECT_NEAR(pasted[n].x(), origin.x() + n * 43.0f, 1e-3) << n;
+        EXPECT_NEAR(pasted[n].y(), origin.y(), 1e-3) << n;
+    }
+    EXPECT_EQ(window->scene()->selection().size(), 1);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // A small copy moves by at least 10 mm; a window opened after the copy
+    // starts at the objects and steps by (12, 6, 0).
+    LoomsteadWindow* other = newWindow();
+    other->pasteSelection();
+    other->pasteSelection();
+    const std::vector<QVector3D> there = partPositions(other->scene());
+    ASSERT_EQ(there.size(), 2u);
+    const std::map<float, QVector3D> byX = {{there[0].x(), there[0]}, {there[1].x(), there[1]}};
+    EXPECT_EQ(byX.begin()->second, origin);
+    EXPECT_EQ(std::prev(byX.end())->second, origin + QVector3D(12, 6, 0));
+
+    LoomsteadWindow* small = newWindow(boxFile("small.stl", {0, 0, 0}, {5, 5, 5}));
+    small->scene()->selectAll();
+    small->copySelection();
+    const QVector3D smallOrigin = translation(small->scene()->partsRoot()->children().first());
+    small->pasteSelection();
+    std::vector<QVector3D> smallPasted = partPositions(small->scene());
+    ASSERT_EQ(smallPasted.size(), 2u);
+    const float maxX = std::max(smallPasted[0].x(), smallPasted[1].x());
+    EXPECT_NEAR(maxX, smallOrigin.x() + 10.0f, 1e-3);
+}
+
+TEST_F(WindowTest, DuplicateIsOneUndoStepOnTopOfTheOriginalsAndCutCopiesAndDeletes) {
+    LoomsteadWindow* window = newWindow(boxFile("a.stl"));
+    Scene* scene = window->scene();
+    scene->selectAll();
+    const QStringList undoBefore = scene->undoNames();
+    window->duplicateSelection();
+    ASSERT_EQ(scene->meshLeaves().size(), 2);
+    const std::vector<QVector3D> positions = partPositions(scene);
+    EXPECT_EQ(positions[0], positions[1]);
+    EXPECT_EQ(scene->selection().size(), 1);
+    EXPECT_EQ(scene->undoNames(), undoBefore + QStringList{"Duplicate the selection"});
+    scene->undo();
+    EXPECT_EQ(scene->meshLeaves().size(), 1);
+
+    scene->selectAll();
+    window->cutSelection();
+    EXPECT_TRUE(scene->isEmpty());
+    EXPECT_EQ(app->pasteBuffer().size(), 1);
+    window->pasteSelection();
+    EXPECT_EQ(scene->meshLeaves().size(), 1);
+}
+
+TEST_F(WindowTest, EachCopyReplacesThePasteBufferAndAnnouncesIt) {
+    LoomsteadWindow* window = newWindow(boxFile("a.stl"));
+    window->addFile(boxFile("b.stl", {30, -10, 0}, {50, 10, 10}));
+    int changes = 0;
+    QObject::connect(&*app, &LoomsteadApplication::pasteBufferChanged, [&] { ++changes; });
+    window->scene()->selectAll();
+    window->copySelection();
+    ASSERT_EQ(app->pasteBuffer().size(), 2);
+    for (SceneNode* copy : app->pasteBuffer()) {
+        EXPECT_FALSE(window->scene()->meshLeaves().contains(copy));
+        EXPECT_EQ(copy->parent(), nullptr);
+    }
+    window->scene()->selectNone();
+    window->copySelection();
+    EXPECT_TRUE(app->pasteBuffer().isEmpty());
+    EXPECT_EQ(changes, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Close tests
+
+TEST(CloseHandler, AsksLiveTestsInOrderUntilOneRefuses) {
+    struct Recorder : CloseHandler::Test {
+        Recorder(std::vector<int>* asked, int id, bool answer)
+            : asked(asked), id(id), answer(answer) {}
+        bool allowClose(QWidget* const) override {
+            asked->push_back(id);
+            return answer;
+        }
+        std::vector<int>* asked;
+        int id;
+        bool answer;
+    };
+    std::vector<int> asked;
+    auto first = std::make_shared<Recorder>(&asked, 1, true);
+    auto gone = std::make_shared<Recorder>(&asked, 2, false);
+    auto refuser = std::make_shared<Recorder>(&asked, 3, false);
+    auto last = std::make_shared<Recorder>(&asked, 4, true);
+    CloseHandler handler;
+    EXPECT_TRUE(handler.allowClose(nullptr));
+    handler.add(first);
+    handler.add(gone);
+    handler.add(first);
+    handler.add(refuser);
+    handler.add(last);
+    gone.reset();
+    EXPECT_FALSE(handler.allowClose(nullptr));
+    EXPECT_EQ(asked, (std::vector<int>{1, 1, 3}));
+}
+
+TEST_F(WindowTest, CloseAsksAboutUnsavedChangesAndActsOnTheAnswer) {
+    enum class Answer { None, Cancel, Discard, SaveCancelled, SaveFailed, Saved };
+    struct Case {
+        const char* name;
+        bool edited;  // else only opened
+        bool emptied;
+        Answer answer;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"only opened", false, false, Answer::None, true},
+        {"edited, then emptied", true, true, Answer::None, true},
+        {"cancel", true, false, Answer::Cancel, false},
+        {"close without saving", true, false, Answer::Discard, true},
+        {"save, dialog cancelled", true, false, Answer::SaveCancelled, false},
+        {"save fails", true, false, Answer::SaveFailed, false},
+        {"saved", true, false, Answer::Saved, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An untitled document with a model added, so Save needs a name.
+        QPointer<LoomsteadWindow> window = newWindow();
+        window->addFile(boxFile("m" + std::to_string(n) + ".stl"));
+        ++n;
+        if (c.edited) {
+            window->scene()->selectAll();
+            window->scene()->moveSelectionBy({1, 0, 0});
+        }
+        if (c.emptied) window->scene()->deleteSelection();
+        ModalAnswerer answers;
+        ScriptedFileDialogs dialogs;
+        const QString target = QString::fromStdString(files.filePath("closed" + std::to_string(n)));
+        switch (c.answer) {
+            case Answer::None:
+                break;
+            case Answer::Cancel:
+                answers.pressCode(0);
+                break;
+            case Answer::Discard:
+                answers.pressCode(2);
+                break;
+            case Answer::SaveCancelled:
+                answers.pressCode(1);
+                dialogs.cancel();
+                break;
+            case Answer::SaveFailed:
+                answers.pressCode(1).pressCaption(QStringLiteral("&OK"));
+                dialogs.choose(QString::fromStdString(files.filePath("no/such/folder/x")));
+                break;
+            case Answer::Saved:
+                answers.pressCode(1);
+                dialogs.choose(target);
+                break;
+        }
+        testsupport::LogCapture log;
+        const bool closed = window->close();
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(answers.pending(), 0);
+        EXPECT_EQ(dialogs.pending(), 0);
+        if (c.answer != Answer::None) {
+            ASSERT_FALSE(answers.shown().empty());
+            EXPECT_EQ(answers.shown()[0].buttons,
+                      QStringList({"Close &without Saving", "&Cancel", "&Save"}));
+        } else {
+            EXPECT_TRUE(answers.shown().empty());
+        }
+        EXPECT_TRUE(log.contains("Maybe closing window..."));
+        EXPECT_TRUE(log.contains(c.closes ? "Closing window" : "User canceled close"));
+        if (c.answer == Answer::Saved) {
+            EXPECT_TRUE(QFile::exists(target + ".zaziv"));
+        }
+        if (c.closes) {
+            EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
+            EXPECT_FALSE(app->preferences()->lastWindowGeometry().isEmpty());
+        } else {
+            ASSERT_FALSE(window.isNull());
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(window->isWindowModified());
+            EXPECT_FALSE(window->scene()->isEmpty());
+            window->editorState()->recordModified(false);
+            window->close();
+        }
+    }
+}
+
+TEST_F(WindowTest, OnlyTheLastWindowAsksAboutUnfinishedExportsAlsoOnQuit) {
+    const int id = 41;
+    Json::Value job(Json::objectValue);
+    job["id"] = id;
+    job["type"] = "PRINT_TO_FILE_JOB";
+    job["state"] = "RUNNING";
+    job["name"] = "cube";
+    job["machine_name"] = "Bench";
+    standin->addJob(job);
+    printertest::settle(app->brindlexQt());
+    brindlex::ExportJobMover* mover = brindlex::ExportJobMover::instance(app->brindlexQt());
+    const QString destination = QString::fromStdString(files.filePath("cube.x3g"));
+    mover->add(id, destination, QString::fromStdString(files.write("out.x3g", "")));
+    ASSERT_EQ(app->widgetFactory()->unfinishedExportJobs(), QList<QString>({destination}));
+
+    QPointer<LoomsteadWindow> first = newWindow();
+    QPointer<LoomsteadWindow> second = newWindow();
+    {
+        ModalAnswerer answers;  // none expected
+        ASSERT_TRUE(first->close());
+        EXPECT_TRUE(answers.shown().empty());
+        ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+    }
+    {
+        ModalAnswerer answers;
+        answers.pressCode(0);
+        EXPECT_FALSE(second->close());
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.last().buttons, QStringList({"&Cancel", "Close &Loomstead"}));
+    }
+    // Quit from a window while another is open: the question comes once,
+    // when the last one closes.
+    QPointer<LoomsteadWindow> third = newWindow();
+    {
+        ModalAnswerer answers;
+        answers.pressCode(1);
+        findAction(second, QStringLiteral("Quit"))->trigger();
+        EXPECT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(waitUntil([&] { return second.isNull() && third.isNull(); }));
+    }
+    Json::Value stopped(Json::objectValue);
+    stopped["state"] = "STOPPED";
+    stopped["conclusion"] = "CANCELED";
+    standin->changeJob(id, stopped);
+    EXPECT_TRUE(waitUntil([&] { return app->widgetFactory()->unfinishedExportJobs().isEmpty(); }));
+}
+
+TEST_F(WindowTest, QuitClosesEveryWindowAfterItsQuestions) {
+    LoomsteadWindow* first = newWindow();
+    QPointer<LoomsteadWindow> edited = newWindow(boxFile("a.stl"));
+    edited->scene()->selectAll();
+    edited->scene()->moveSelectionBy({1, 0, 0});
+    QAction* quit = findAction(first, QStringLiteral("Quit"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+
+    {
+        ModalAnswerer answers;
+        answers.pressCode(0);
+        quit->trigger();
+        EXPECT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(app->windowCount(), 2);
+    }
+    ModalAnswerer answers;
+    answers.pressCode(2);
+    quit->trigger();
+    EXPECT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return app->windowCount() == 0; }));
+}
+
+// ---------------------------------------------------------------------------
+// Make
+
+class MakeTest : public WindowTest {
+protected:
+    MakeTest()
+        : WindowTest(printertest::scenario(
+              {printertest::attached("Bench", printertest::kCorvela2, 1),
+               printertest::archetype("corvela_2", printertest::kCorvela2, 1),
+               printertest::archetype("corvela_2x", printertest::kCorvela2X, 2)})) {
+        printertest::settle(app->brindlexQt());
+    }
+};
+
+TEST_F(MakeTest, RefusalsComeInOrderAndNothingIsWritten) {
+    LoomsteadWindow* window = newWindow();
+    {
+        ModalAnswerer answers;
+        answers.pressCaption(QStringLiteral("&OK"));
+        window->showMakeDialog();
+        EXPECT_EQ(titles(answers), QStringList({"There's nothing on the plate"}));
+    }
+    window->addFile(boxFile("a.stl"));
+    window->editorState()->machineSelection()->select(nullptr);
+    {
+        testsupport::LogCapture log;
+        ModalAnswerer answers;
+        answers.pressCaption(QStringLiteral("&OK"));
+        window->showMakeDialog();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.last().title, "Background Service Unavailable");
+        EXPECT_TRUE(log.contains("Could not connect to printer. Aborting Make command."));
+    }
+
+    standin.stop();
+    ASSERT_TRUE(waitUntil([&] { return !app->brindlexQt().isConnected(); }));
+    ModalAnswerer answers;
+    answers.pressCaption(QStringLiteral("&OK")).pressCaption(QStringLiteral("&OK"));
+    window->showMakeDialog();
+    window->showPrintFileDialog();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[0].text, "No connection to background service");
+    EXPECT_EQ(answers.shown()[1].title, "Service Error");
+    EXPECT_EQ(answers.shown()[1].text, "No connection to the background service.");
+    // Nothing was handed on.
+    EXPECT_TRUE(
+        window->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly).size() ==
+        window->findChildren<brindlex::MessageBox*>(QString(), Qt::FindDirectChildrenOnly).size());
+}
+
+TEST_F(MakeTest, ALeftExtruderSceneIsConvertedOnAskingAndMadeFromATemporaryThing) {
+    LoomsteadWindow* window = newWindow(boxFile("part.v2.stl"));
+    window->scene()->selectAll();
+    window->scene()->setSelectionToolheads(LEFT_TOOLHEAD);
+    ASSERT_NE(window->editorState()->machineSelection()->printer(), nullptr);
+
+    QString input;
+    ModalAnswerer answers;
+    answers.pressCode(2);  // convert
+    answers.run([&](QWidget* widget) {
+        auto dialog = qobject_cast<brindlex::MakeDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        input = dialog->inputPath();
+        dialog->makeItNowButton()->setChecked(true);
+        ASSERT_TRUE(waitUntil([&] { return dialog->mainButton()->isEnabled(); }));
+        dialog->mainButton()->click();
+    });
+    window->showMakeDialog();
+    ASSERT_EQ(answers.shown().size(), 2u);
+    EXPECT_EQ(answers.shown()[0].title, "This Zaziv is set to use the left extruder");
+    EXPECT_EQ(window->scene()->undoNames().last(), "Set all objects to right extruder");
+    EXPECT_EQ(window->scene()->partsRoot()->children().first()->toolhead(), RIGHT_TOOLHEAD);
+
+    // The scene went to the service as a thing named after the document up to
+    // its first dot, in a folder of its own, never the document's.
+    EXPECT_EQ(QFileInfo(input).fileName(), "part.zaziv");
+    EXPECT_TRUE(QFileInfo(input).absolutePath().startsWith(QDir::tempPath()));
+    const standin::RequestRecord print = standin->waitForRequest("print");
+    EXPECT_EQ(print.params["input_file"].asString(), input.toStdString());
+    LibZaziv::Zaziv made;
+    made.read(input.toStdString());
+    EXPECT_EQ(made.construction_names(), std::set<std::string>({"plastic A"}));
+    EXPECT_FALSE(window->isWindowModified() && window->editorState()->hasSaveLocation());
+}
+
+TEST(MakeChoices, ExtrudersFollowTheConstructionNames) {
+    using E = brindlex::SlicerConfiguration::Extruder;
+    const std::vector<std::pair<std::set<std::string>, E>> cases = {
+        {{"plastic A"}, brindlex::SlicerConfiguration::RIGHT},
+        {{"plastic B"}, brindlex::SlicerConfiguration::LEFT},
+        {{"plastic A", "plastic B"}, brindlex::SlicerConfiguration::BOTH},
+    };
+    for (const auto& c : cases) EXPECT_EQ(extruderFromConstruction(c.first), c.second);
+    testsupport::LogCapture log;
+    EXPECT_EQ(extruderFromConstruction({}), brindlex::SlicerConfiguration::RIGHT);
+    EXPECT_TRUE(log.contains("No extruder constructions found in thing file"));
+}
+
+TEST_F(MakeTest, AnExportIsMadeForTheArchetypeOfTheAttachedModel) {
+    brindlex::BrindlexQt& connection = app->brindlexQt();
+    const brindlex::Printer* bench = nullptr;
+    const brindlex::Printer* dual = nullptr;
+    for (brindlex::Printer* p : connection.printers()) {
+        if (p->canPrint()) bench = p;
+        if (!p->canPrint() && p->type() == brindlex::Printer::CORVELA_2X) dual = p;
+    }
+    ASSERT_NE(bench, nullptr);
+    ASSERT_NE(dual, nullptr);
+    const brindlex::Printer* archetype = archetypeForExport(connection, bench);
+    ASSERT_NE(archetype, bench);
+    EXPECT_FALSE(archetype->canPrint());
+    EXPECT_EQ(archetype->type(), bench->type());
+    EXPECT_EQ(archetypeForExport(connection, dual), dual);
+}
+
+TEST(DocumentFiles, EveryTemporaryWriteGetsAFolderOfItsOwn) {
+    apptest::ProgramHome home;
+    LibZaziv::Zaziv thing;
+    const QFileInfo one = writeZazivToTemporaryDir(&thing, QStringLiteral("Untitled"));
+    const QFileInfo two = writeZazivToTemporaryDir(&thing, QStringLiteral("Untitled"));
+    EXPECT_EQ(one.fileName(), "Untitled.zaziv");
+    EXPECT_EQ(two.fileName(), "Untitled.zaziv");
+    EXPECT_NE(one.absolutePath(), two.absolutePath());
+    EXPECT_TRUE(one.exists());
+    EXPECT_TRUE(two.exists());
+
+    const brindlex::FileFilterList filters = openFileFilterList();
+    QStringList descriptions;
+    for (const auto& filter : filters.filters) descriptions << filter.description;
+    EXPECT_EQ(descriptions.first(), "All supported formats");
+    EXPECT_EQ(filters.defaultFilter.description, "All supported formats");
+    EXPECT_EQ(filters.filters.front().suffixes, QStringList({"obj", "stl", "stl", "zaziv"}));
+}
+
+// ---------------------------------------------------------------------------
+// Failed jobs
+
+TEST_F(WindowTest, OnlyFailedPrintsExportsAndSlicesAreReported) {
+    LoomsteadWindow* window = newWindow();
+    (void)window;
+    struct Case {
+        const char* type;
+        const char* conclusion;
+        QString title;  // empty: nothing shown
+    };
+    const std::vector<Case> cases = {
+        {"PRINT_JOB", "FAILED", "Print of \"cube\" failed"},
+        {"SLICE_JOB", "FAILED", "Slice of \"cube\" failed"},
+        {"PRINT_JOB", "ENDED", ""},
+        {"PRINT_JOB", "CANCELED", ""},
+        {"SCAN_JOB", "FAILED", ""},
+        {"JOG_JOB", "FAILED", ""},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.conclusion);
+        ++id;
+        Json::Value job(Json::objectValue);
+        job["id"] = id;
+        job["type"] = c.type;
+        job["state"] = "RUNNING";
+        job["name"] = "cube";
+        job["machine_name"] = "Bench";
+        standin->addJob(job);
+        Json::Value stopped(Json::objectValue);
+        stopped["state"] = "STOPPED";
+        stopped["conclusion"] = c.conclusion;
+        stopped["progress"]["name"] = "slicing";
+        stopped["progress"]["progress"] = 40;
+        stopped["failure"]["exception"] = "out of plastic";
+        stopped["failure"]["code"] = 7;
+        stopped["failure"]["slicerlog"] = "log text";
+        testsupport::LogCapture log;
+        ModalAnswerer answers;
+        if (!c.title.isEmpty()) answers.pressCaption(QStringLiteral("&OK"));
+        standin->changeJob(id, stopped);
+        printertest::settle(app->brindlexQt());
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(answers.shown().empty());
+            continue;
+        }
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.last().title, c.title);
+        EXPECT_EQ(answers.last().text, "See Loomstead log for more information.");
+        EXPECT_TRUE(log.contains("Job failed: id=" + std::to_string(id) +
+                                 ", progress=(slicing 40%), failure=(out of plastic 7)\nlog text"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Actions and menus
+
+// The entries of a menu: action texts, "-" for separators, submenus by title.
+QStringList entries(QMenu* menu) {
+    QStringList list;
+    for (QAction* action : menu->actions()) list << (action->isSeparator() ? "-" : action->text());
+    return list;
+}
+
+QMenu* submenu(QMenu* menu, const QString& title) {
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == title) return action->menu();
+    }
+    return nullptr;
+}
+
+TEST_F(WindowTest, MenusHoldTheirEntriesInOrderWithTheirKeys) {
+    LoomsteadWindow* window = newWindow();
+    QStringList bar;
+    std::map<QString, QMenu*> menus;
+    for (QAction* action : window->menuBar()->actions()) {
+        bar << action->text();
+        menus[action->text()] = action->menu();
+    }
+    ASSERT_EQ(bar.size(), 6);
+    EXPECT_EQ(bar[0], "&File");
+    EXPECT_EQ(bar[1], "&Edit");
+    EXPECT_EQ(bar[2], "&View");
+    EXPECT_EQ(bar[4], "&Services");
+    EXPECT_EQ(bar[5], "&Help");
+    EXPECT_EQ(entries(menus["&File"]),
+              QStringList({"New", "-", "Open", "Add", "Recent", "Examples", "-", "Close", "Save",
+                           "Save As", "Export...", "-", "Make It", "Make from File..."}));
+    EXPECT_EQ(entries(menus["&Edit"]),
+              QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Duplicate", "Delete", "-",
+                           "Select All", "Deselect All", "-", "Auto Layout All", "-", "Settings"}));
+    EXPECT_EQ(entries(menus["&Services"]),
+              QStringList({"Stop Background Service", "Restart Background Service",
+                           "Show Background Service Log"}));
+    EXPECT_EQ(entries(menus["&Help"]), QStringList({"Quick Help", "Online Help", "About"}));
+
+    const std::vector<std::pair<QString, QKeySequence>> keys = {
+        {"Duplicate", QKeySequence(QStringLiteral("Ctrl+D"))},
+        {"Deselect All", QKeySequence(QStringLiteral("Ctrl+Shift+A"))},
+        {"Make from File...", QKeySequence(QStringLiteral("Ctrl+Alt+P"))},
+        {"Auto Layout All", QKeySequence(QStringLiteral("Ctrl+L"))},
+        {"Scene Hierarchy", QKeySequence(QStringLiteral("Shift+F8"))},
+        {"Font Test", QKeySequence(QStringLiteral("Shift+F7"))},
+        {"Gallerion API Widget", QKeySequence(QStringLiteral("Shift+F10"))},
+        {"Make It", QKeySequence(QKeySequence::Print)},
+        {"Save As", QKeySequence(QKeySequence::SaveAs)},
+        {"Select All", QKeySequence(QKeySequence::SelectAll)},
+        {"View", QKeySequence(QStringLiteral("L"))},
+        {"Object", QKeySequence(QStringLiteral("O"))},
+        {"Add", QKeySequence()},
+    };
+    for (const auto& [text, key] : keys) {
+        QAction* action = findAction(window, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        EXPECT_EQ(action->shortcut(), key) << text.toStdString();
+    }
+    EXPECT_EQ(findAction(window, "Rotate")->shortcuts(),
+              QList<QKeySequence>({QKeySequence("R"), QKeySequence("T")}));
+
+    // Perspective and Orthographic exclude each other.
+    QAction* perspective = findAction(window, "Perspective");
+    QAction* orthographic = findAction(window, "Orthographic");
+    EXPECT_TRUE(perspective->isChecked());
+    orthographic->trigger();
+    EXPECT_FALSE(perspective->isChecked());
+    perspective->trigger();
+    EXPECT_FALSE(orthographic->isChecked());
+}
+
+TEST_F(WindowTest, TAndRBothChooseTheRotateMode) {
+    LoomsteadWindow* window = newWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+    for (Qt::Key key : {Qt::Key_T, Qt::Key_M, Qt::Key_R}) {
+        window->eventHandler()->switchToCameraMode();
+        QTest::keyClick(window, key);
+        EXPECT_EQ(window->eventHandler()->mode(), key == Qt::Key_M
+                                                      ? EditorEventHandler::TranslateMode
+                                                      : EditorEventHandler::RotateMode)
+            << key;
+    }
+}
+
+TEST_F(WindowTest, RecentMenuFollowsThePreferencesAndAddsTheChosenFile) {
+    LoomsteadWindow* window = newWindow();
+    QMenu* recent = submenu(window->menuBar()->actions().first()->menu(), "Recent");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+
+    const QString a = boxFile("cube.stl");
+    QDir().mkpath(QString::fromStdString(files.filePath("other")));
+    const QString b = QString::fromStdString(
+        files.write("other/cube.stl", scenetest::boxStl({0, 0, 0}, {10, 10, 10})));
+    app->preferences()->addRecentFile(a);
+    app->preferences()->addRecentFile(b);
+    ASSERT_TRUE(recent->isEnabled());
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[0]->text(), "cube.stl");
+    EXPECT_EQ(recent->actions()[1]->text(), "cube.stl");
+    EXPECT_EQ(recent->actions()[0]->toolTip(), b);
+    EXPECT_EQ(recent->actions()[1]->toolTip(), a);
+
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
+    EXPECT_EQ(window->windowFilePath(), "cube.stl");
+}
+
+TEST_F(WindowTest, ExamplesMenuListsFoldersModelsAndTextsAndNeverFollowsLinks) {
+    const QString examples = thingsDirectoryAbsolutePath() + "/Examples";
+    QDir().mkpath(examples + "/empty");
+    QDir().mkpath(examples + "/nested/inner-empty");
+    QDir().mkpath(examples + "/texts");
+    const auto write = [&](const QString& name, const std::string& bytes) {
+        QFile file(examples + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    };
+    write("b.stl", scenetest::boxStl({-10, -10, 0}, {10, 10, 20}));
+    write("A.zaziv", "");
+    write("notes.txt", "notes");
+    write("Read.Me.txt", "read me");
+    write("GUIDE.TXT", "guide");
+    write("texts/readme.txt", "readme");
+    ASSERT_TRUE(QFile::link(examples, examples + "/loop"));
+
+    LoomsteadWindow* window = newWindow();
+    QMenu* menu = submenu(window->menuBar()->actions().first()->menu(), "Examples");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(entries(menu), QStringList({"nested", "texts", "A.zaziv", "b.stl", "GUIDE.TXT", "-",
+                                          "notes", "Read"}));
+    EXPECT_TRUE(entries(submenu(menu, "nested")).isEmpty());
+    EXPECT_EQ(entries(submenu(menu, "texts")), QStringList({"readme"}));
+
+    menu->actions()[3]->trigger();  // b.stl
+    EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
+    submenu(menu, "texts")->actions()[0]->trigger();
+    EXPECT_EQ(window->findChildren<QDialog*>().size(), 1);
+}
+
+TEST_F(WindowTest, WithoutAnExamplesFolderTheMenuIsThereButDisabled) {
+    LoomsteadWindow* window = newWindow();
+    QMenu* menu = submenu(window->menuBar()->actions().first()->menu(), "Examples");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics
+
+TEST_F(WindowTest, DiagnosticDialogsOpenAnewEachTimeAndGoWithTheWindow) {
+    QPointer<LoomsteadWindow> window = newWindow();
+    findAction(window, "Scene Hierarchy")->trigger();
+    findAction(window, "Scene Hierarchy")->trigger();
+    findAction(window, "Font Test")->trigger();
+    QList<QPointer<QDialog>> dialogs;
+    for (QDialog* dialog : window->findChildren<QDialog*>()) dialogs << dialog;
+    ASSERT_EQ(dialogs.size(), 3);
+    QStringList dialogTitles;
+    for (QDialog* dialog : dialogs) dialogTitles << dialog->windowTitle();
+    dialogTitles.sort();
+    EXPECT_EQ(dialogTitles, QStringList({"Font Test", "Scene Hierarchy", "Scene Hierarchy"}));
+    for (QDialog* dialog : dialogs) {
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isModal());
+        if (dialog->windowTitle() == "Font Test") {
+            EXPECT_EQ(dialog->findChildren<QLabel*>().size(), 7);
+        }
+    }
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+    for (const auto& dialog : dialogs) EXPECT_TRUE(dialog.isNull());
+}
+
+}  // namespace
