@@ -8,6 +8,8 @@
 #include <brindlex-ui/firmware_upload/old_firmware_check.h>
 #include <brindlex/brindlex.h>
 
+#include <testsupport/scoped_env.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace apptest {
 
@@ -32,6 +38,31 @@ struct ProgramActions {
     std::function<void()> inEventLoop;
 };
 
+// The X display of the test run, read before any test's home hides it. The
+// windows of the program hold 3D views, so the application object connects
+// to the display while it is made; the display is hidden again right after,
+// so that nothing later reaches the desktop session through it.
+const std::optional<std::string> kRunDisplay = [] {
+    const char* display = std::getenv("DISPLAY");
+    return display ? std::optional<std::string>(display) : std::nullopt;
+}();
+
+// The display shown while the object lives.
+class ShownDisplay {
+public:
+    ShownDisplay() {
+        if (kRunDisplay) env_.set("DISPLAY", *kRunDisplay);
+    }
+
+private:
+    testsupport::ScopedEnv env_;
+};
+
+std::unique_ptr<ShownDisplay>& displayForNextProgram() {
+    static std::unique_ptr<ShownDisplay> display;
+    return display;
+}
+
 ProgramActions& pendingActions() {
     static ProgramActions actions;
     return actions;
@@ -39,6 +70,7 @@ ProgramActions& pendingActions() {
 
 // Runs with every new application object, inside its constructor.
 void startProgramActions() {
+    displayForNextProgram().reset();
     ProgramActions actions = std::move(pendingActions());
     pendingActions() = ProgramActions();
     if (actions.atStart) actions.atStart();
@@ -76,6 +108,7 @@ void prepareProcess() {
 ApplicationUnderTest::ApplicationUnderTest(const std::string& address, UpdateCheck updateCheck) {
     prepareProcess();
     QSettings().setValue(QStringLiteral("skipUpdateCheck"), updateCheck == UpdateCheck::Skip);
+    const ShownDisplay display;
     app_ = std::make_unique<LoomsteadApplication>(
         &argumentCount, arguments, QString::fromStdString(address), Vantrell::Version(2, 4, 1, 43));
 }
@@ -114,6 +147,7 @@ std::string logFileText() {
 void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEventLoop) {
     prepareProcess();
     pendingActions() = ProgramActions{std::move(atStart), std::move(inEventLoop)};
+    displayForNextProgram() = std::make_unique<ShownDisplay>();
 }
 
 }  // namespace apptest

@@ -21,9 +21,10 @@ suite_add_test(app-reply-handler-tests LABEL app
   SOURCES ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/reply_handler_test.cpp
   LIBS suite_app suite_test_support_qt OpenSSL::Crypto Qt5::Network)
 
-# These make the program's own application object, one per test.
+# These make the program's own application object, one per test; its windows
+# hold 3D views, so they run under an X server.
 function(_loomstead_add_app_test name)
-  suite_add_test(${name} LABEL app
+  suite_add_test(${name} LABEL app XVFB
     SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/application_under_test.cpp
             ${ARGN}
     LIBS suite_app suite_test_support_qt_tools OpenSSL::Crypto Qt5::Network)

@@ -11,15 +11,33 @@
 #include "util/desktop.h"
 #include "util/save_file_filters.h"
 #include "view/document_files.h"
+#include "view/editorwindow/assembly_scene.h"
+#include "view/editorwindow/drag_view.h"
+#include "view/editorwindow/editor_gl_widget.h"
+#include "view/editorwindow/view_actions.h"
 #include "view/extruder_messages.h"
 #include "view/first_run_message.h"
 #include "view/make_choices.h"
+#include "view/notification_group.h"
 #include "view/printer_menu.h"
+#include "view/printer_notifications.h"
+#include "view/printer_panel.h"
 #include "view/scene/scene.h"
 #include "view/scene/scene_hierarchy_view.h"
 #include "view/settings_dialog.h"
+#include "view/vantrell_brand.h"
 #include "widgets/cheat_sheet.h"
+#include "widgets/layered_button.h"
+#include "widgets/navigation_controls.h"
 #include "widgets/popout_group.h"
+#include "widgets/translucent_widget.h"
+#include "widgets/view_popout.h"
+#if __has_include("widgets/move_popout.h")
+#include "widgets/info_popout.h"
+#include "widgets/move_popout.h"
+#include "widgets/scale_popout.h"
+#include "widgets/turn_popout.h"
+#endif
 
 #include <brindlex-ui/core/file_chooser.h>
 #include <brindlex-ui/core/message_box.h>
@@ -29,6 +47,7 @@
 #include <brindlex-ui/service/brindlex_qt.h>
 #include <brindlex/log.h>
 #include <brindlex/printer.h>
+#include <viewkit/ground.h>
 #include <viewkit/view_model.h>
 #include <zaziv/file_format.h>
 #include <zaziv/io_error.h>
@@ -83,26 +102,36 @@ public:
     Private(LoomsteadWindow* q, brindlex::BrindlexQt& connection, LoomsteadApplication* app)
         : sceneCloseTest(std::make_shared<SceneCloseTest>(q)),
           jobCloseTest(std::make_shared<JobCloseTest>(q)),
-          editorState(std::make_unique<EditorState>(connection, app->preferences(), nullptr)),
-          scene(std::make_unique<Scene>(&viewModel, editorState.get(), nullptr)),
-          eventHandler(std::make_unique<EditorEventHandler>(scene.get(), &viewModel, nullptr)),
+          view(new EditorGLWidget(connection, app->preferences(), *app->sharedGLWidget(),
+                                  Vantrell::Ground::Rectangle, groundFlags(app->preferences()),
+                                  nullptr)),
           application(app),
+          dragView(std::make_unique<DragView>(view->scene(), &view->viewModel(),
+                                              view->eventHandler(), nullptr)),
           service(&connection),
           dualExtrusionEventType(dualExtrusionEvent()),
-          printerMenu(connection, app->widgetFactory(), editorState->machineSelection()) {}
+          printerMenu(std::make_unique<PrinterMenu>(connection, app->widgetFactory(),
+                                                    view->editorState()->machineSelection())) {}
+
+    static Vantrell::Ground::DrawFlags groundFlags(Preferences* preferences) {
+        const Preferences::Graphics graphics = preferences->graphics();
+        int flags = Vantrell::Ground::MachineBounds | Vantrell::Ground::Logo;
+        if (graphics.drawCoarseGrid) flags |= Vantrell::Ground::CoarseGrid;
+        if (graphics.drawFineGrid) flags |= Vantrell::Ground::FineGrid;
+        if (graphics.drawSmoothLines) flags |= Vantrell::Ground::SmoothLines;
+        return static_cast<Vantrell::Ground::DrawFlags>(flags);
+    }
 
     Preferences* preferences() const { return application->preferences(); }
 
     std::shared_ptr<SceneCloseTest> sceneCloseTest;
     std::shared_ptr<JobCloseTest> jobCloseTest;
     CloseHandler closeHandler;
-    // The editor of the document: its camera, document state, scene and
-    // mouse handling.
-    Vantrell::ViewModel viewModel;
-    std::unique_ptr<EditorState> editorState;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<EditorEventHandler> eventHandler;
+    // The central widget, owned by the window.
+    EditorGLWidget* view;
     LoomsteadApplication* application;
+    // Destroyed before the view: its labels live in the view's scene.
+    std::unique_ptr<DragView> dragView;
     CheatSheet* cheatSheet = nullptr;
     FirstRunMessage* firstRunMessage = nullptr;
 
@@ -139,12 +168,15 @@ public:
     QAction* perspectiveAction = nullptr;
     QAction* orthographicAction = nullptr;
 
+    PrinterPanel* printerPanel = nullptr;
+    NotificationGroup* notificationGroup = nullptr;
     PopoutGroup* popoutGroup = nullptr;
     brindlex::BrindlexQt* service;
     QMenu* recentMenu = nullptr;
     QSignalMapper recentFilesMapper;
     int dualExtrusionEventType;
-    PrinterMenu printerMenu;
+    std::unique_ptr<PrinterMenu> printerMenu;
+    std::unique_ptr<ViewActions> viewActions;
 };
 
 LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
@@ -169,39 +201,74 @@ LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
     }
 }
 
-LoomsteadWindow::~LoomsteadWindow() = default;
+LoomsteadWindow::~LoomsteadWindow() {
+    // The read-out and the menu go before the view whose scene and printer
+    // selection they use; the view goes before the rest of the window, whose
+    // slots its signals reach.
+    d->dragView.reset();
+    d->printerMenu.reset();
+    delete d->view;
+}
 
-EditorState* LoomsteadWindow::editorState() const { return d->editorState.get(); }
+EditorState* LoomsteadWindow::editorState() const { return d->view->editorState(); }
 
-Scene* LoomsteadWindow::scene() const { return d->scene.get(); }
+Scene* LoomsteadWindow::scene() const { return d->view->scene(); }
 
-EditorEventHandler* LoomsteadWindow::eventHandler() const { return d->eventHandler.get(); }
+EditorEventHandler* LoomsteadWindow::eventHandler() const { return d->view->eventHandler(); }
 
 // ---------------------------------------------------------------------------
 // Layout
 
 void LoomsteadWindow::setupLayout() {
-    setCentralWidget(new QWidget(this));
-    connect(d->scene.get(), &Scene::becameDualExtrusion, this,
+    EditorGLWidget* view = d->view;
+    setCentralWidget(view);
+    connect(view->scene(), &Scene::becameDualExtrusion, this,
             &LoomsteadWindow::sceneBecameDualExtrusion);
+    connect(view->editorState(), &EditorState::buildVolumeChanged, view->assemblyScene(),
+            &AssemblyScene::animateMachineBounds);
+    view->assemblyScene()->setDragView(d->dragView.get());
 
     createModeActions();
     createActions();
     createPrinterWidgets();
     createMenus();
 
-    d->cheatSheet = new CheatSheet(centralWidget());
+    auto middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(createTransformButtons(), 1, Qt::AlignLeft | Qt::AlignVCenter);
+    middle->addWidget(d->notificationGroup, 0, Qt::AlignLeft | Qt::AlignBottom);
+
+    auto bottom = new QHBoxLayout;
+    bottom->addWidget(new VantrellBrand(), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    bottom->addWidget(d->printerPanel, 0, Qt::AlignRight | Qt::AlignVCenter);
+    bottom->setContentsMargins(4, 0, 4, 0);
+    auto bar = new TranslucentWidget(nullptr);
+    bar->setLayout(bottom);
+    bar->setMargins(0, 3, 0, 0);
+
+    auto column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(createFileButtons(), 0);
+    column->addLayout(middle, 1);
+    column->addWidget(bar, 0);
+    view->overlayWidget()->setLayout(column);
+
+    d->cheatSheet = new CheatSheet(nullptr);
     d->cheatSheet->hide();
     connect(d->quickHelpAction, &QAction::triggered, d->cheatSheet, &QWidget::show);
 
     if (!d->preferences()->firstRunMessageShown()) {
         d->firstRunMessage =
-            new FirstRunMessage(*d->service, d->editorState->machineSelection(), nullptr);
-        d->firstRunMessage->setParent(centralWidget());
+            new FirstRunMessage(*d->service, view->editorState()->machineSelection(), nullptr);
         d->preferences()->markFirstRunMessageShown();
     }
 
+    view->assemblyScene()->addWidget(view->overlayWidget());
+    view->assemblyScene()->addWidget(d->cheatSheet);
+    if (d->firstRunMessage) view->assemblyScene()->addWidget(d->firstRunMessage);
+
     setAcceptDrops(true);
+    view->overlayWidget()->setAcceptDrops(false);
     setupWindowIcon();
     connectDocumentSignals();
 
@@ -209,7 +276,116 @@ void LoomsteadWindow::setupLayout() {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
-void LoomsteadWindow::createPrinterWidgets() {}
+void LoomsteadWindow::createPrinterWidgets() {
+    d->printerPanel =
+        new PrinterPanel(*d->service, d->view->editorState()->machineSelection(), nullptr);
+    d->notificationGroup = new NotificationGroup(nullptr);
+    new PrinterNotifications(*d->service, d->notificationGroup, d->notificationGroup);
+}
+
+QHBoxLayout* LoomsteadWindow::createFileButtons() {
+    EditorEventHandler* handler = d->view->eventHandler();
+    auto navigation = new NavigationControls(this);
+    connect(navigation, &NavigationControls::navIn, handler, &EditorEventHandler::navIn);
+    connect(navigation, &NavigationControls::navOut, handler, &EditorEventHandler::navOut);
+    connect(navigation, &NavigationControls::navHome, handler, &EditorEventHandler::navHome);
+
+    struct Row {
+        const char* text;
+        const char* toolTip;
+        const char* overlay;
+        std::function<void()> clicked;
+    };
+    const std::vector<Row> rows = {
+        {QT_TR_NOOP("Add"), QT_TR_NOOP("Add an object"), ":/ui/filebuttons/add.png",
+         [this] { d->addAction->trigger(); }},
+        {QT_TR_NOOP("Make"), QT_TR_NOOP("Make It"), ":/ui/filebuttons/make.png",
+         [this] { d->makeAction->trigger(); }},
+        {QT_TR_NOOP("Save"), QT_TR_NOOP("Save this"), ":/ui/filebuttons/save.png",
+         [this] { saveInternal(); }},
+        {QT_TR_NOOP("Help!"), QT_TR_NOOP("I need help"), ":/ui/filebuttons/help.png",
+         [this] { d->quickHelpAction->trigger(); }},
+    };
+    std::vector<LayeredButton*> buttons;
+    for (const Row& row : rows) {
+        auto button = new LayeredButton(tr(row.toolTip), tr(row.text),
+                                        QStringLiteral(":/ui/filebuttons/background"),
+                                        QString::fromLatin1(row.overlay), false, this);
+        connect(button, &QAbstractButton::clicked, this, row.clicked);
+        buttons.push_back(button);
+    }
+
+    auto centre = new QHBoxLayout;
+    centre->setAlignment(Qt::AlignCenter | Qt::AlignTop);
+    for (int i = 0; i < 3; ++i) centre->addWidget(buttons[i]);
+    centre->insertSpacing(1, 8);
+    centre->insertSpacing(3, 8);
+
+    auto row = new QHBoxLayout;
+    row->setContentsMargins(9, 9, 9, 9);
+    row->addWidget(navigation, 1, Qt::AlignLeft | Qt::AlignTop);
+    row->addLayout(centre, 0);
+    row->addWidget(buttons[3], 1, Qt::AlignRight | Qt::AlignTop);
+    return row;
+}
+
+PopoutGroup* LoomsteadWindow::createTransformButtons() {
+    struct Tool {
+        const char* text;
+        const char* toolTip;
+        const char* overlay;
+        QAction* action;
+    };
+    const std::vector<Tool> tools = {
+        {QT_TR_NOOP("Look"), QT_TR_NOOP("Change my view [L]\nClick twice for more options"),
+         ":/ui/transformbuttons/look.png", d->viewAction},
+        {QT_TR_NOOP("Move"), QT_TR_NOOP("Move objects [M]\nClick twice for more options"),
+         ":/ui/transformbuttons/move.png", d->moveAction},
+        {QT_TR_NOOP("Scale"), QT_TR_NOOP("Scale objects [S]\nClick twice for more options"),
+         ":/ui/transformbuttons/scale.png", d->scaleAction},
+        {QT_TR_NOOP("Turn"), QT_TR_NOOP("Rotate objects [T]\nClick twice for more options"),
+         ":/ui/transformbuttons/turn.png", d->rotateAction},
+        {QT_TR_NOOP("Object"),
+         QT_TR_NOOP("Part info & properties [O]\nClick twice for more options"),
+         ":/ui/transformbuttons/info.png", d->objectAction},
+    };
+    std::vector<LayeredButton*> buttons;
+    for (const Tool& tool : tools) {
+        auto button = new LayeredButton(tr(tool.toolTip), tr(tool.text),
+                                        QStringLiteral(":/ui/transformbuttons/background"),
+                                        QString::fromLatin1(tool.overlay), true, this);
+        connect(button, &QAbstractButton::clicked, tool.action, &QAction::trigger);
+        connect(tool.action, &QAction::triggered, button, &QAbstractButton::setChecked);
+        buttons.push_back(button);
+    }
+    buttons[0]->setChecked(true);
+
+    Scene* scene = d->view->scene();
+    EditorEventHandler* handler = d->view->eventHandler();
+    auto viewPopout = new ViewPopout(nullptr);
+    connect(viewPopout, &ViewPopout::viewFromTop, handler, &EditorEventHandler::navTop);
+    connect(viewPopout, &ViewPopout::viewFromSide, handler, &EditorEventHandler::navSide);
+    connect(viewPopout, &ViewPopout::viewFromFront, handler, &EditorEventHandler::navFront);
+    connect(viewPopout, &ViewPopout::viewFromHome, handler, &EditorEventHandler::navHome);
+
+    d->popoutGroup = new PopoutGroup(this);
+    d->popoutGroup->addPopout(buttons[0], viewPopout, d->viewAction);
+#if __has_include("widgets/move_popout.h")
+    d->popoutGroup->addPopout(buttons[1], new MovePopout(scene, nullptr), d->moveAction);
+    d->popoutGroup->addPopout(buttons[3], new TurnPopout(scene, nullptr), d->rotateAction);
+    d->popoutGroup->addPopout(buttons[2], new ScalePopout(scene, nullptr), d->scaleAction);
+    d->popoutGroup->addPopout(buttons[4],
+                              new InfoPopout(scene, d->view->editorState()->machineSelection(),
+                                             d->preferences(), nullptr),
+                              d->objectAction);
+#else
+    (void)scene;
+    for (LayeredButton* button : buttons) {
+        if (button != buttons[0]) button->hide();
+    }
+#endif
+    return d->popoutGroup;
+}
 
 void LoomsteadWindow::setupWindowIcon() {
     QIcon icon;
@@ -222,11 +398,11 @@ void LoomsteadWindow::setupWindowIcon() {
 }
 
 void LoomsteadWindow::connectDocumentSignals() {
-    EditorState* state = d->editorState.get();
+    EditorState* state = d->view->editorState();
     MachineSelection* selection = state->machineSelection();
     connect(state, &EditorState::documentLocationChanged, this,
             &LoomsteadWindow::setWindowDocument);
-    connect(d->scene.get(), &Scene::selectionContentsEdited, state,
+    connect(d->view->scene(), &Scene::selectionContentsEdited, state,
             qOverload<>(&EditorState::recordModified));
     connect(state, &EditorState::modifyStateChanged, this,
             qOverload<bool>(&LoomsteadWindow::setWindowDocumentModified));
@@ -241,7 +417,7 @@ void LoomsteadWindow::connectDocumentSignals() {
 }
 
 void LoomsteadWindow::resizeEvent(QResizeEvent* e) {
-    const QRect area = centralWidget() ? centralWidget()->rect() : rect();
+    const QRect area = d->view->rect();
     for (QWidget* panel :
          {static_cast<QWidget*>(d->cheatSheet), static_cast<QWidget*>(d->firstRunMessage)}) {
         if (!panel) continue;
@@ -257,7 +433,7 @@ void LoomsteadWindow::resizeEvent(QResizeEvent* e) {
 // Actions and menus
 
 void LoomsteadWindow::createModeActions() {
-    EditorEventHandler* handler = d->eventHandler.get();
+    EditorEventHandler* handler = d->view->eventHandler();
     struct Mode {
         QAction* Private::*member;
         const char* text;
@@ -297,7 +473,7 @@ void LoomsteadWindow::createModeActions() {
 }
 
 void LoomsteadWindow::createActions() {
-    Scene* scene = d->scene.get();
+    Scene* scene = d->view->scene();
     brindlex::BrindlexQt* service = d->service;
     struct Row {
         QAction* Private::*member;  // null: held by the window's action list only
@@ -431,6 +607,8 @@ void LoomsteadWindow::createMenus() {
     edit->addSeparator();
     edit->addAction(d->settingsAction);
 
+    d->viewActions = std::make_unique<ViewActions>(d->view->eventHandler());
+    d->viewActions->addToMenu(view);
     view->addSeparator();
     view->addActions({d->perspectiveAction, d->orthographicAction});
 
@@ -440,7 +618,7 @@ void LoomsteadWindow::createMenus() {
     menuBar()->addMenu(file);
     menuBar()->addMenu(edit);
     menuBar()->addMenu(view);
-    menuBar()->addMenu(&d->printerMenu);
+    menuBar()->addMenu(d->printerMenu.get());
     menuBar()->addMenu(services);
     menuBar()->addMenu(help);
 }
@@ -496,9 +674,9 @@ void LoomsteadWindow::updateRecentFilesMenu() {
 }
 
 void LoomsteadWindow::updateProjectionMode() {
-    d->viewModel.setProjectionMode(d->perspectiveAction->isChecked()
-                                       ? Vantrell::ViewModel::Perspective
-                                       : Vantrell::ViewModel::Orthographic);
+    d->view->viewModel().setProjectionMode(d->perspectiveAction->isChecked()
+                                               ? Vantrell::ViewModel::Perspective
+                                               : Vantrell::ViewModel::Orthographic);
 }
 
 void LoomsteadWindow::quitProgram() {
@@ -524,13 +702,13 @@ void LoomsteadWindow::quitProgram() {
 
 void LoomsteadWindow::openFile(QString path) {
     try {
-        if (d->editorState->isUntouched() && d->scene->isEmpty()) {
-            d->scene->selectAll();
-            d->scene->deleteSelection();
-            d->scene->clearActionHistory();
-            const LibZaziv::FileFormat* format = d->scene->addFile(path);
+        if (d->view->editorState()->isUntouched() && d->view->scene()->isEmpty()) {
+            d->view->scene()->selectAll();
+            d->view->scene()->deleteSelection();
+            d->view->scene()->clearActionHistory();
+            const LibZaziv::FileFormat* format = d->view->scene()->addFile(path);
             if (format != LibZaziv::kFileFormatInvalid)
-                d->editorState->recordOpenedFile(path, format);
+                d->view->editorState()->recordOpenedFile(path, format);
         } else {
             // A window that holds a document, or objects pasted into it, is
             // never replaced.
@@ -548,8 +726,9 @@ void LoomsteadWindow::openFile(QString path) {
 
 void LoomsteadWindow::addFile(QString path) {
     try {
-        const LibZaziv::FileFormat* format = d->scene->addFile(path);
-        if (format != LibZaziv::kFileFormatInvalid) d->editorState->recordAddedFile(path, format);
+        const LibZaziv::FileFormat* format = d->view->scene()->addFile(path);
+        if (format != LibZaziv::kFileFormatInvalid)
+            d->view->editorState()->recordAddedFile(path, format);
     } catch (const LibZaziv::VersionError& e) {
         BRINDLEX_LOG_SPAM << e.what() << std::endl;
         message::ZazivFileVersionError(this).exec();
@@ -588,8 +767,9 @@ void LoomsteadWindow::saveScene(QString filePath, const LibZaziv::FileFormat* fo
 }
 
 bool LoomsteadWindow::saveDocument() {
-    if (d->editorState->hasSaveLocation())
-        return writeScene(d->editorState->documentLocation(), d->editorState->documentFormat());
+    if (d->view->editorState()->hasSaveLocation())
+        return writeScene(d->view->editorState()->documentLocation(),
+                          d->view->editorState()->documentFormat());
     return saveDocumentAs();
 }
 
@@ -610,7 +790,7 @@ bool LoomsteadWindow::saveDocumentAs() {
 
 bool LoomsteadWindow::writeScene(const QString& filePath, const LibZaziv::FileFormat* format) {
     try {
-        std::unique_ptr<LibZaziv::Zaziv> thing(d->scene->toZaziv());
+        std::unique_ptr<LibZaziv::Zaziv> thing(d->view->scene()->toZaziv());
         writeZaziv(thing.get(), filePath, format);
     } catch (const LibZaziv::IOError& e) {
         BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
@@ -621,7 +801,7 @@ bool LoomsteadWindow::writeScene(const QString& filePath, const LibZaziv::FileFo
         message::ErrorSavingModel(filePath, this).exec();
         return false;
     }
-    d->editorState->recordSave(filePath, format);
+    d->view->editorState()->recordSave(filePath, format);
     return true;
 }
 
@@ -655,34 +835,34 @@ void LoomsteadWindow::dropEvent(QDropEvent* e) {
 // ---------------------------------------------------------------------------
 // Clipboard
 
-void LoomsteadWindow::copySelection() { emit objectsCopied(d->scene->selection()); }
+void LoomsteadWindow::copySelection() { emit objectsCopied(d->view->scene()->selection()); }
 
 void LoomsteadWindow::cutSelection() {
     // The scene keeps the nodes under a running drag; a cut then does nothing.
-    if (d->scene->isDragInProgress()) return;
-    const SceneSelection copy = d->scene->selection();
-    d->scene->deleteSelection();
+    if (d->view->scene()->isDragInProgress()) return;
+    const SceneSelection copy = d->view->scene()->selection();
+    d->view->scene()->deleteSelection();
     emit objectsCopied(copy);
 }
 
 void LoomsteadWindow::pasteSelection() {
-    Scene* scene = d->scene.get();
+    Scene* scene = d->view->scene();
     scene->startOperation(QStringLiteral("Paste"));
     scene->selectNone();
-    const QVector3D offset = d->editorState->nextPasteOffset();
+    const QVector3D offset = d->view->editorState()->nextPasteOffset();
     for (SceneNode* node : d->application->pasteBuffer()) {
         SceneNode* copy = node->cloneTree();
         copy->setSelected(true);
         copy->transform().translation += Eigen::Vector3f(offset.x(), offset.y(), offset.z());
         scene->addPart(copy);
-        d->editorState->recordModified(true);
+        d->view->editorState()->recordModified(true);
     }
     scene->updateSelection();
     scene->finishOperation();
 }
 
 void LoomsteadWindow::duplicateSelection() {
-    Scene* scene = d->scene.get();
+    Scene* scene = d->view->scene();
     scene->startOperation(QStringLiteral("Duplicate the selection"));
     const QSet<SceneNode*> nodes = scene->selection().nodes();
     scene->selectNone();
@@ -690,7 +870,7 @@ void LoomsteadWindow::duplicateSelection() {
         SceneNode* copy = node->cloneTree();
         copy->setSelected(true);
         scene->addPart(copy);
-        d->editorState->recordModified(true);
+        d->view->editorState()->recordModified(true);
     }
     scene->updateSelection();
     scene->finishOperation();
@@ -706,7 +886,7 @@ void LoomsteadWindow::resetPasteOffset() {
     }
     QVector3D step(static_cast<float>(box.width()) + 3.0f, 0.0f, 0.0f);
     if (step.length() < 10.0f) step = QVector3D(10.0f, 0.0f, 0.0f);
-    d->editorState->resetPasteOffset(step);
+    d->view->editorState()->resetPasteOffset(step);
 }
 
 // ---------------------------------------------------------------------------
@@ -744,7 +924,7 @@ void LoomsteadWindow::showMakeDialog() { showMakeDialog(false); }
 void LoomsteadWindow::showExportDialog() { showMakeDialog(true); }
 
 void LoomsteadWindow::showMakeDialog(bool toFile) {
-    Scene* scene = d->scene.get();
+    Scene* scene = d->view->scene();
     scene->checkPartsPlacement();
     if (scene->isEmpty()) {
         message::NothingOnPlate(this).exec();
@@ -754,7 +934,7 @@ void LoomsteadWindow::showMakeDialog(bool toFile) {
         message::BrindlexNotConnected(this).exec();
         return;
     }
-    MachineSelection* selection = d->editorState->machineSelection();
+    MachineSelection* selection = d->view->editorState()->machineSelection();
     const brindlex::Printer* printer = selection->printer();
     if (!printer) {
         BRINDLEX_LOG_ERROR << "Could not connect to printer. Aborting Make command." << std::endl;
@@ -815,7 +995,7 @@ void LoomsteadWindow::showPrintFileDialog() {
     if (result.canceled || result.paths.isEmpty()) return;
     const QString path = result.paths.first();
     d->preferences()->setLastPrintFromFileDir(QFileInfo(path).absolutePath());
-    MachineSelection* selection = d->editorState->machineSelection();
+    MachineSelection* selection = d->view->editorState()->machineSelection();
     d->application->widgetFactory()->showMakeGCodeDialog(
         path, d->preferences()->settings(), selection->printer(), thingsDirectoryAbsolutePath(),
         selection->machineType() == brindlex::Printer::QUINTOR_SINGLE, this);
@@ -899,7 +1079,8 @@ void LoomsteadWindow::displayTextFile(QString path) { ::displayTextFile(path, th
 void LoomsteadWindow::showOnlineHelp() { openUrl(QUrl(QString::fromLatin1(kOnlineHelpUrl))); }
 
 void LoomsteadWindow::showSettingsDialog() {
-    auto dialog = new SettingsDialog(d->preferences(), d->editorState->machineSelection(), this);
+    auto dialog =
+        new SettingsDialog(d->preferences(), d->view->editorState()->machineSelection(), this);
     dialog->open();
 }
 
@@ -913,7 +1094,7 @@ void LoomsteadWindow::displaySceneHierarchy() {
     auto dialog = new QDialog(this);
     dialog->setMinimumSize(772, 486);
     dialog->setWindowTitle(QStringLiteral("Scene Hierarchy"));
-    auto tree = new SceneHierarchyView(d->scene.get(), nullptr);
+    auto tree = new SceneHierarchyView(d->view->scene(), nullptr);
     tree->setToolTip(tr("You are extraordinarily unlikely\nto be eaten by a Vantrell Slicer"));
     auto button = new QPushButton(tr("&Close"), dialog);
     connect(button, &QPushButton::clicked, dialog, &QDialog::accept);

@@ -14,6 +14,8 @@
 class EditorEventHandler;
 class EditorState;
 class LoomsteadApplication;
+class PopoutGroup;
+class QHBoxLayout;
 class QMenu;
 class Scene;
 
@@ -124,6 +126,8 @@ private:
     void createModeActions();
     void createActions();
     void createPrinterWidgets();
+    QHBoxLayout* createFileButtons();
+    PopoutGroup* createTransformButtons();
     void createMenus();
     QMenu* createExamplesMenu(QDir folder);
     void connectDocumentSignals();
