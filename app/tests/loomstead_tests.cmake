@@ -45,6 +45,13 @@ foreach(_with_meshes app-loomstead-application-tests app-loomstead-program-tests
   endif()
 endforeach()
 
+# The program in a process of its own on the test run's X server.
+suite_add_test(app-loomstead-process-tests LABEL app XVFB
+  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/test_meshes.cpp
+          ${_loomstead_tests}/x_windows.cpp ${_loomstead_tests}/loomstead_process_test.cpp
+  LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP X11)
+add_dependencies(app-loomstead-process-tests loomstead)
+
 # What cmake --install gives a user.
 add_test(NAME app-install
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
