@@ -16,8 +16,16 @@
 #include "objtree/scene_node.h"
 #include "view/close_handler.h"
 #include "view/document_files.h"
+#include "view/editorwindow/assembly_scene.h"
+#include "view/editorwindow/editor_gl_widget.h"
+#include "view/first_run_message.h"
 #include "view/make_choices.h"
 #include "view/scene/scene.h"
+#include "widgets/cheat_sheet.h"
+#include "widgets/label.h"
+#include "widgets/layered_button.h"
+#include "widgets/popout_group.h"
+#include "widgets/popout_holder.h"
 
 #include <brindlex-ui/core/message_box.h>
 #include <brindlex-ui/core/widget_factory.h>
@@ -41,6 +49,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -897,6 +906,131 @@ TEST_F(WindowTest, WithoutAnExamplesFolderTheMenuIsThereButDisabled) {
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_TRUE(menu->actions().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+EditorGLWidget* viewOf(LoomsteadWindow* window) {
+    return dynamic_cast<EditorGLWidget*>(window->centralWidget());
+}
+
+// The widgets laid over the window's view, bottom to top.
+template <typename T>
+QList<T*> overViewOf(LoomsteadWindow* window) {
+    QList<T*> found;
+    for (QGraphicsItem* item : viewOf(window)->assemblyScene()->items(Qt::AscendingOrder)) {
+        if (auto proxy = dynamic_cast<QGraphicsProxyWidget*>(item)) {
+            if (auto widget = dynamic_cast<T*>(proxy->widget())) found << widget;
+        }
+    }
+    return found;
+}
+
+LayeredButton* button(LoomsteadWindow* window, const QString& text) {
+    // The caption is a label of the button's own.
+    const QList<LayeredButton*> buttons =
+        viewOf(window)->overlayWidget()->findChildren<LayeredButton*>() +
+        window->findChildren<LayeredButton*>();
+    for (LayeredButton* b : buttons) {
+        for (QWidget* child : b->findChildren<QWidget*>()) {
+            auto caption = dynamic_cast<Label*>(child);
+            if (caption && caption->text() == text) return b;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(WindowTest, OnlyTheFirstWindowOfTheFirstRunShowsTheWelcomePanel) {
+    ASSERT_FALSE(app->preferences()->firstRunMessageShown());
+    LoomsteadWindow* first = newWindow();
+    ASSERT_NE(viewOf(first), nullptr);
+    EXPECT_EQ(overViewOf<FirstRunMessage>(first).size(), 1);
+    EXPECT_TRUE(app->preferences()->firstRunMessageShown());
+    LoomsteadWindow* second = newWindow();
+    EXPECT_TRUE(overViewOf<FirstRunMessage>(second).isEmpty());
+
+    // The overlay, then the help sheet above it (hidden until asked for),
+    // then the welcome panel on top.
+    const QList<QWidget*> layers = overViewOf<QWidget>(first);
+    ASSERT_EQ(overViewOf<CheatSheet>(first).size(), 1);
+    CheatSheet* help = overViewOf<CheatSheet>(first).first();
+    const int overlay = layers.indexOf(viewOf(first)->overlayWidget());
+    ASSERT_GE(overlay, 0);
+    EXPECT_LT(overlay, layers.indexOf(help));
+    EXPECT_LT(layers.indexOf(help), layers.indexOf(overViewOf<FirstRunMessage>(first).first()));
+    EXPECT_FALSE(help->isVisible());
+    button(first, "Help!")->click();
+    EXPECT_TRUE(help->isVisible());
+}
+
+TEST_F(WindowTest, ButtonsOverTheViewTriggerTheirActions) {
+    LoomsteadWindow* window = newWindow();
+    QStringList texts, toolTips;
+    for (const char* text :
+         {"Add", "Make", "Save", "Help!", "Look", "Move", "Scale", "Turn", "Object"}) {
+        LayeredButton* b = button(window, text);
+        ASSERT_NE(b, nullptr) << text;
+        toolTips << b->toolTip();
+    }
+    EXPECT_EQ(toolTips.mid(0, 5),
+              QStringList({"Add an object", "Make It", "Save this", "I need help",
+                           "Change my view [L]\nClick twice for more options"}));
+
+    // Save on an untitled document asks for a name; Make on an empty plate
+    // says there is nothing to make.
+    ScriptedFileDialogs dialogs;
+    dialogs.cancel();
+    button(window, "Save")->click();
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    ModalAnswerer answers;
+    answers.pressCaption(QStringLiteral("&OK"));
+    button(window, "Make")->click();
+    EXPECT_EQ(titles(answers), QStringList({"There's nothing on the plate"}));
+
+    // The Look button starts checked; clicking the current tool again opens
+    // or closes its popout.
+    PopoutGroup* tools = viewOf(window)->overlayWidget()->findChild<PopoutGroup*>();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(button(window, "Look")->isChecked());
+    EXPECT_FALSE(findAction(window, "View")->isChecked());
+    EXPECT_EQ(tools->currentAction(), findAction(window, "View"));
+    const bool open = tools->holder()->isPopoutShown();
+    button(window, "Look")->click();
+    EXPECT_NE(tools->holder()->isPopoutShown(), open);
+    button(window, "Look")->click();
+    EXPECT_EQ(tools->holder()->isPopoutShown(), open);
+
+    // A mode chosen by its key checks its button.
+    findAction(window, "Move")->trigger();
+    EXPECT_TRUE(button(window, "Move")->isChecked());
+    EXPECT_EQ(window->eventHandler()->mode(), EditorEventHandler::TranslateMode);
+}
+
+TEST_F(WindowTest, ANewWindowOpensWhereTheLastOneClosed) {
+    QPointer<LoomsteadWindow> window = newWindow();
+    window->move(140, 120);
+    ASSERT_TRUE(waitUntil([&] { return window->pos() == QPoint(140, 120); }));
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return window.isNull(); }));
+    ASSERT_FALSE(app->preferences()->lastWindowGeometry().isEmpty());
+
+    LoomsteadWindow* next = newWindow();
+    EXPECT_TRUE(waitUntil([&] { return next->pos() == QPoint(140, 120); })) << next->pos().x();
+    EXPECT_EQ(next->size(), QSize(1024, 768));
+}
+
+TEST_F(WindowTest, TheDualExtrusionHelpComesAfterTheEditThatMadeTheSceneDual) {
+    LoomsteadWindow* window = newWindow(boxFile("a.stl"));
+    window->addFile(boxFile("b.stl", {30, -10, 0}, {50, 10, 10}));
+    ModalAnswerer answers;
+    answers.reject();
+    window->scene()->selectNodes({window->scene()->partsRoot()->children().first()});
+    window->scene()->setSelectionToolheads(LEFT_TOOLHEAD);
+    ASSERT_TRUE(window->scene()->isDualExtrusion());
+    EXPECT_TRUE(answers.shown().empty());
+    ASSERT_TRUE(answers.waitForShown(1));
+    EXPECT_EQ(answers.last().title, "Dual Extrusion");
 }
 
 // ---------------------------------------------------------------------------
