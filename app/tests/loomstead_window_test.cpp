@@ -262,12 +262,22 @@ TEST_F(WindowTest, SaveAsWritesAThingThatOpensAgainEqualAndAFailedSaveKeepsTheMa
     EXPECT_EQ(window->windowFilePath(), "pair.zaziv");
 }
 
+// A Wavefront box from (0, 0, 0) to (20, 20, 20), moved by x.
+std::string boxObj(float x) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+        text += "v " + std::to_string(x + (i & 1 ? 20 : 0)) + " " + std::to_string(i & 2 ? 20 : 0) +
+                " " + std::to_string(i & 4 ? 20 : 0) + "\n";
+    }
+    return text + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+}
+
 TEST_F(WindowTest, DropAddsReadableFilesByLowerCasedSuffix) {
     LoomsteadWindow* window = newWindow();
     const QList<QUrl> urls = {
         QUrl::fromLocalFile(boxFile("ONE.STL")),
         QUrl::fromLocalFile(QString::fromStdString(files.write("notes.txt", "hello"))),
-        QUrl::fromLocalFile(boxFile("two.Stl", {20, -5, 0}, {40, 5, 10})),
+        QUrl::fromLocalFile(QString::fromStdString(files.write("two.Obj", boxObj(30)))),
     };
     const auto drag = [&](const QList<QUrl>& list) {
         QMimeData data;
@@ -647,6 +657,22 @@ TEST_F(MakeTest, ALeftExtruderSceneIsConvertedOnAskingAndMadeFromATemporaryThing
     made.read(input.toStdString());
     EXPECT_EQ(made.construction_names(), std::set<std::string>({"plastic A"}));
     EXPECT_FALSE(window->isWindowModified() && window->editorState()->hasSaveLocation());
+}
+
+TEST_F(MakeTest, AThingThatCannotBeWrittenForTheMakeIsReportedAndNothingIsMade) {
+    // A document name that the file system takes with ".stl" but not with
+    // ".zaziv": the longest name a folder entry may have is 255 bytes.
+    const std::string longName(251, 'a');
+    LoomsteadWindow* window = newWindow(boxFile(longName + ".stl"));
+    ASSERT_FALSE(window->scene()->isEmpty());
+    testsupport::LogCapture log;
+    ModalAnswerer answers;
+    answers.pressCaption(QStringLiteral("&OK"));
+    window->showMakeDialog();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.last().title.startsWith("Error saving \""));
+    EXPECT_TRUE(answers.last().title.endsWith(QString::fromStdString(longName) + ".zaziv\""));
+    EXPECT_TRUE(log.contains("LibZaziv::IOError("));
 }
 
 TEST(MakeChoices, ExtrudersFollowTheConstructionNames) {

@@ -23,7 +23,6 @@
 #include "view/printer_notifications.h"
 #include "view/printer_panel.h"
 #include "view/scene/scene.h"
-#include "view/scene/scene_hierarchy_view.h"
 #include "view/settings_dialog.h"
 #include "view/vantrell_brand.h"
 #include "widgets/cheat_sheet.h"
@@ -32,6 +31,10 @@
 #include "widgets/popout_group.h"
 #include "widgets/translucent_widget.h"
 #include "widgets/view_popout.h"
+#if __has_include("view/scene/scene_hierarchy_view.h")
+#include "view/scene/scene_hierarchy_view.h"
+#define LOOMSTEAD_HAS_SCENE_HIERARCHY_VIEW 1
+#endif
 #if __has_include("widgets/move_popout.h")
 #include "widgets/info_popout.h"
 #include "widgets/move_popout.h"
@@ -1002,7 +1005,14 @@ void LoomsteadWindow::showPrintFileDialog() {
 }
 
 void LoomsteadWindow::showJobError(brindlex::Job::ID jobID) {
-    const brindlex::Job job = d->service->jobFromID(jobID);
+    std::unique_ptr<brindlex::Job> found;
+    try {
+        found = std::make_unique<brindlex::Job>(d->service->jobFromID(jobID));
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        return;
+    }
+    const brindlex::Job& job = *found;
     if (job.conclusion() != brindlex::FAILED) return;
     switch (job.type()) {
         case brindlex::Job::PRINT_JOB:
@@ -1094,12 +1104,14 @@ void LoomsteadWindow::displaySceneHierarchy() {
     auto dialog = new QDialog(this);
     dialog->setMinimumSize(772, 486);
     dialog->setWindowTitle(QStringLiteral("Scene Hierarchy"));
+    auto layout = new QVBoxLayout;
+#ifdef LOOMSTEAD_HAS_SCENE_HIERARCHY_VIEW
     auto tree = new SceneHierarchyView(d->view->scene(), nullptr);
     tree->setToolTip(tr("You are extraordinarily unlikely\nto be eaten by a Vantrell Slicer"));
+    layout->addWidget(tree, 0);
+#endif
     auto button = new QPushButton(tr("&Close"), dialog);
     connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto layout = new QVBoxLayout;
-    layout->addWidget(tree, 0);
     layout->addWidget(button, 0, Qt::AlignRight);
     dialog->setLayout(layout);
     dialog->show();
