@@ -66,13 +66,13 @@ TEST(LoomsteadProcess, OpensTheModelOfItsCommandLineInOneWindowAndEndsWhenItClos
     std::vector<apptest::XWindows::Window> windows;
     const QString logs = home.thingsPath() + QStringLiteral("/Logs");
     const bool shown = testsupport::qt::waitUntil([&] {
-        windows = server.windowsTitled("cube.stl");
+        windows = server.windowsTitled("cube.stl", program.processId());
         return !windows.empty() &&
                newestLog(logs).find("Successfully loaded " + cube) != std::string::npos;
     });
     ASSERT_TRUE(shown) << program.readAll().toStdString() << newestLog(logs);
     EXPECT_EQ(windows.size(), 1u);
-    EXPECT_TRUE(server.windowsTitled("Untitled").empty());
+    EXPECT_TRUE(server.windowsTitled("Untitled", program.processId()).empty());
     const std::string log = newestLog(logs);
     EXPECT_EQ(log.find("LoomsteadWindow created"), log.rfind("LoomsteadWindow created"));
 

@@ -1,5 +1,6 @@
 #include "x_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace apptest {
@@ -24,7 +25,24 @@ struct XWindows::Connection {
         return text;
     }
 
-    void collect(::Window window, const std::string& text, std::vector<Window>* found) const {
+    long pid(::Window window) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        long value = -1;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1,
+                               False, XA_CARDINAL, &type, &format, &count, &remaining,
+                               &data) == Success &&
+            data && count == 1 && format == 32) {
+            value = *reinterpret_cast<long*>(data);
+        }
+        if (data) XFree(data);
+        return value;
+    }
+
+    void collect(::Window window, const std::string& text, long process,
+                 std::vector<Window>* found) const {
         ::Window root = 0, parent = 0;
         ::Window* children = nullptr;
         unsigned int count = 0;
@@ -32,11 +50,11 @@ struct XWindows::Connection {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable &&
+                attributes.map_state == IsViewable && pid(children[i]) == process &&
                 title(children[i]).find(text) != std::string::npos) {
                 found->push_back(children[i]);
             }
-            collect(children[i], text, found);
+            collect(children[i], text, process, found);
         }
         if (children) XFree(children);
     }
@@ -52,9 +70,9 @@ XWindows::~XWindows() {
 
 bool XWindows::isOpen() const { return x_->display != nullptr; }
 
-std::vector<XWindows::Window> XWindows::windowsTitled(const std::string& text) {
+std::vector<XWindows::Window> XWindows::windowsTitled(const std::string& text, long pid) {
     std::vector<Window> found;
-    x_->collect(DefaultRootWindow(x_->display), text, &found);
+    x_->collect(DefaultRootWindow(x_->display), text, pid, &found);
     return found;
 }
 

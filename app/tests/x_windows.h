@@ -19,8 +19,10 @@ public:
     XWindows& operator=(const XWindows&) = delete;
 
     bool isOpen() const;
-    // The viewable windows whose title (_NET_WM_NAME) holds the text.
-    std::vector<Window> windowsTitled(const std::string& text);
+    // The viewable windows of the process (_NET_WM_PID) whose title
+    // (_NET_WM_NAME) holds the text. The X server may be shared with other
+    // tests running at the same time.
+    std::vector<Window> windowsTitled(const std::string& text, long pid);
     // Asks the window to close, as a window manager's close button does.
     void askToClose(Window window);
 
