@@ -21,6 +21,7 @@
 #include "view/first_run_message.h"
 #include "view/make_choices.h"
 #include "view/scene/scene.h"
+#include "view/scene/scene_hierarchy_view.h"
 #include "widgets/cheat_sheet.h"
 #include "widgets/label.h"
 #include "widgets/layered_button.h"
@@ -1076,6 +1077,11 @@ TEST_F(WindowTest, DiagnosticDialogsOpenAnewEachTimeAndGoWithTheWindow) {
     EXPECT_EQ(dialogTitles, QStringList({"Font Test", "Scene Hierarchy", "Scene Hierarchy"}));
     for (QDialog* dialog : dialogs) {
         EXPECT_TRUE(dialog->isVisible());
+        if (dialog->windowTitle() == "Scene Hierarchy") {
+            ASSERT_NE(dialog->findChild<SceneHierarchyView*>(), nullptr);
+            EXPECT_EQ(dialog->findChild<SceneHierarchyView*>()->toolTip(),
+                      "You are extraordinarily unlikely\nto be eaten by a Vantrell Slicer");
+        }
         EXPECT_FALSE(dialog->isModal());
         if (dialog->windowTitle() == "Font Test") {
             EXPECT_EQ(dialog->findChildren<QLabel*>().size(), 7);

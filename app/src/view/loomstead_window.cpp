@@ -23,6 +23,7 @@
 #include "view/printer_notifications.h"
 #include "view/printer_panel.h"
 #include "view/scene/scene.h"
+#include "view/scene/scene_hierarchy_view.h"
 #include "view/settings_dialog.h"
 #include "view/vantrell_brand.h"
 #include "widgets/cheat_sheet.h"
@@ -31,10 +32,6 @@
 #include "widgets/popout_group.h"
 #include "widgets/translucent_widget.h"
 #include "widgets/view_popout.h"
-#if __has_include("view/scene/scene_hierarchy_view.h")
-#include "view/scene/scene_hierarchy_view.h"
-#define LOOMSTEAD_HAS_SCENE_HIERARCHY_VIEW 1
-#endif
 #if __has_include("widgets/move_popout.h")
 #include "widgets/info_popout.h"
 #include "widgets/move_popout.h"
@@ -1105,11 +1102,9 @@ void LoomsteadWindow::displaySceneHierarchy() {
     dialog->setMinimumSize(772, 486);
     dialog->setWindowTitle(QStringLiteral("Scene Hierarchy"));
     auto layout = new QVBoxLayout;
-#ifdef LOOMSTEAD_HAS_SCENE_HIERARCHY_VIEW
     auto tree = new SceneHierarchyView(d->view->scene(), nullptr);
     tree->setToolTip(tr("You are extraordinarily unlikely\nto be eaten by a Vantrell Slicer"));
     layout->addWidget(tree, 0);
-#endif
     auto button = new QPushButton(tr("&Close"), dialog);
     connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
     layout->addWidget(button, 0, Qt::AlignRight);
