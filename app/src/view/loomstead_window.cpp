@@ -32,12 +32,10 @@
 #include "widgets/popout_group.h"
 #include "widgets/translucent_widget.h"
 #include "widgets/view_popout.h"
-#if __has_include("widgets/move_popout.h")
 #include "widgets/info_popout.h"
 #include "widgets/move_popout.h"
 #include "widgets/scale_popout.h"
 #include "widgets/turn_popout.h"
-#endif
 
 #include <brindlex-ui/core/file_chooser.h>
 #include <brindlex-ui/core/message_box.h>
@@ -370,7 +368,6 @@ PopoutGroup* LoomsteadWindow::createTransformButtons() {
 
     d->popoutGroup = new PopoutGroup(this);
     d->popoutGroup->addPopout(buttons[0], viewPopout, d->viewAction);
-#if __has_include("widgets/move_popout.h")
     d->popoutGroup->addPopout(buttons[1], new MovePopout(scene, nullptr), d->moveAction);
     d->popoutGroup->addPopout(buttons[3], new TurnPopout(scene, nullptr), d->rotateAction);
     d->popoutGroup->addPopout(buttons[2], new ScalePopout(scene, nullptr), d->scaleAction);
@@ -378,12 +375,6 @@ PopoutGroup* LoomsteadWindow::createTransformButtons() {
                               new InfoPopout(scene, d->view->editorState()->machineSelection(),
                                              d->preferences(), nullptr),
                               d->objectAction);
-#else
-    (void)scene;
-    for (LayeredButton* button : buttons) {
-        if (button != buttons[0]) button->hide();
-    }
-#endif
     return d->popoutGroup;
 }
 
