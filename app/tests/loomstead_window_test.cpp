@@ -168,18 +168,25 @@ TEST_F(WindowTest, AnUntitledWindowOpensItsFirstFileAndASecondFileInANewWindow) 
     EXPECT_EQ(dialogs.starts(), QStringList({saveFolder + "/cube"}));
 }
 
-TEST_F(WindowTest, AWindowHoldingPastedObjectsIsNotReplacedByAnOpenedFile) {
+// Pasting opens no document: a file opened afterwards becomes the window's
+// document in place of the pasted objects.
+TEST_F(WindowTest, AWindowHoldingOnlyPastedObjectsTakesTheOpenedFile) {
     LoomsteadWindow* source = newWindow(boxFile("a.stl"));
     source->scene()->selectAll();
     source->copySelection();
     LoomsteadWindow* target = newWindow();
     target->pasteSelection();
     ASSERT_TRUE(target->editorState()->isUntouched());
+    ASSERT_EQ(target->scene()->meshLeaves().size(), 1);
 
-    app->openFile(boxFile("b.stl"));
-    EXPECT_EQ(app->windowCount(), 3);
-    EXPECT_EQ(target->windowFilePath(), "Untitled.zaziv");
-    EXPECT_EQ(target->scene()->meshLeaves().size(), 1);
+    // b.stl is 7 mm high, the pasted box 20 mm.
+    target->openFile(boxFile("b.stl", {-5, -5, 0}, {5, 5, 7}));
+    EXPECT_EQ(app->windowCount(), 2);
+    EXPECT_EQ(target->windowFilePath(), "b.stl");
+    ASSERT_EQ(target->scene()->meshLeaves().size(), 1u);
+    const Vantrell::BoundingBox box = target->scene()->meshLeaves()[0]->minimalBounds();
+    EXPECT_NEAR(box.zmax() - box.zmin(), 7.0, 1e-4);
+    EXPECT_FALSE(target->editorState()->isUntouched());
 }
 
 TEST_F(WindowTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) {

@@ -27,15 +27,15 @@
 #include "view/settings_dialog.h"
 #include "view/vantrell_brand.h"
 #include "widgets/cheat_sheet.h"
+#include "widgets/info_popout.h"
 #include "widgets/layered_button.h"
+#include "widgets/move_popout.h"
 #include "widgets/navigation_controls.h"
 #include "widgets/popout_group.h"
-#include "widgets/translucent_widget.h"
-#include "widgets/view_popout.h"
-#include "widgets/info_popout.h"
-#include "widgets/move_popout.h"
 #include "widgets/scale_popout.h"
+#include "widgets/translucent_widget.h"
 #include "widgets/turn_popout.h"
+#include "widgets/view_popout.h"
 
 #include <brindlex-ui/core/file_chooser.h>
 #include <brindlex-ui/core/message_box.h>
@@ -693,7 +693,7 @@ void LoomsteadWindow::quitProgram() {
 
 void LoomsteadWindow::openFile(QString path) {
     try {
-        if (d->view->editorState()->isUntouched() && d->view->scene()->isEmpty()) {
+        if (d->view->editorState()->isUntouched()) {
             d->view->scene()->selectAll();
             d->view->scene()->deleteSelection();
             d->view->scene()->clearActionHistory();
@@ -701,8 +701,7 @@ void LoomsteadWindow::openFile(QString path) {
             if (format != LibZaziv::kFileFormatInvalid)
                 d->view->editorState()->recordOpenedFile(path, format);
         } else {
-            // A window that holds a document, or objects pasted into it, is
-            // never replaced.
+            // A window that holds a document is never replaced.
             d->application->createEditor(path);
         }
     } catch (const LibZaziv::VersionError& e) {
