@@ -323,6 +323,20 @@ TEST(EepromGrama, FilterFindsRowsByKeyAndTooltip) {
     EXPECT_EQ(shown().size(), 27u);
 }
 
+// Ticking an axis changes only that axis' bit: the bits above the five axes
+// stay as the printer gave them.
+TEST(EepromGrama, TheAxisBitfieldKeepsTheBitsAboveTheAxes) {
+    const Json::Value map = parseJson(R"({"eeprom_map": {
+        "axes": {"offset": 0, "type": "B", "value": [225], "axis_expand": "True"}}})");
+    EepromGrama form(map);
+    auto* axes = editor<brindlex::EepromAxisBitfield>(form, "Axes");
+    ASSERT_NE(axes, nullptr);
+    axes->findChildren<QCheckBox*>()[1]->click();  // Y on
+    EXPECT_EQ(form.currentMap()["eeprom_map"]["axes"]["value"][0].asUInt(), 0xE3u);
+    axes->findChildren<QCheckBox*>()[0]->click();  // X off
+    EXPECT_EQ(form.currentMap()["eeprom_map"]["axes"]["value"][0].asUInt(), 0xE2u);
+}
+
 TEST(EepromGrama, ResetsTakeNewValuesWithoutWritingWhatTheEditorsShow) {
     // Values the editors cannot show as they are: beyond a double's
     // precision, more decimals than shown, out of range, bits above the axes.

@@ -60,7 +60,11 @@ void EepromAxisBitfield::reset() {
 }
 
 void EepromAxisBitfield::slotAnyToggled() {
-    Json::Int64 bits = 0;
+    // The bits above the axes are not the user's to change here: they are
+    // written back as the printer gave them.
+    const Json::UInt64 axes = (Json::UInt64(1) << boxes_.size()) - 1;
+    Json::Int64 bits =
+        detail::isInteger(*value_) ? Json::Int64(detail::integerBits(*value_) & ~axes) : 0;
     for (std::size_t k = 0; k < boxes_.size(); ++k) {
         if (boxes_[k]->isChecked()) {
             bits |= Json::Int64(1) << k;
