@@ -260,8 +260,14 @@ TEST_F(EditorViewFixture, ControlOneToFourTurnTheCameraToHomeTopSideAndFront) {
     QMenu menu;
     actions.addToMenu(&menu);
     actions.addToMenu(&view());
-    view().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    // The shortcuts work in the active window. Other test programs share the
+    // X server and may take the focus, so the view is made Qt's active
+    // window directly before each key instead of through the server.
+    auto pressCtrl = [&](Qt::Key key) {
+        QApplication::setActiveWindow(&view());
+        ASSERT_EQ(QApplication::activeWindow(), &view());
+        QTest::keyClick(&view(), key, Qt::ControlModifier);
+    };
 
     struct Case {
         const char* text;
@@ -287,7 +293,7 @@ TEST_F(EditorViewFixture, ControlOneToFourTurnTheCameraToHomeTopSideAndFront) {
     Vantrell::AzimuthZenithController& camera = view().eventHandler()->azimuthZenithController();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        QTest::keyClick(&view(), c.key, Qt::ControlModifier);
+        pressCtrl(c.key);
         EXPECT_NEAR(std::remainder(camera.targetAzimuth() - c.azimuth, 360.0f), 0.0f, 1e-3f);
         EXPECT_NEAR(camera.targetZenith(), c.zenith, 1e-3f);
         camera.completeAnimation();
@@ -295,7 +301,7 @@ TEST_F(EditorViewFixture, ControlOneToFourTurnTheCameraToHomeTopSideAndFront) {
 
     actions.setEnabled(false);
     for (QAction* action : inMenu) EXPECT_FALSE(action->isEnabled());
-    QTest::keyClick(&view(), Qt::Key_2, Qt::ControlModifier);
+    pressCtrl(Qt::Key_2);
     EXPECT_NEAR(camera.targetZenith(), -20.0f, 1e-3f);
 }
 
