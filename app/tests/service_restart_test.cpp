@@ -1,4 +1,4 @@
-// Reconnecting to the service after a restart, and the notice shown while
+// Reconnecting to the service after a restart or a lost connection, and the notice shown while
 // the service is stopped or restarted.
 #include "core/service_restart.h"
 #include "program_home.h"
@@ -83,6 +83,35 @@ TEST_F(Reconnection, AnAddressThatCannotBeReadIsTriedAgainLikeAnAbsentService) {
     standin.start();
     waitForBrindlex(&client, address);
     ASSERT_TRUE(client.isConnected());
+}
+
+TEST_F(Reconnection, ALostConnectionIsTriedAgainUnlessAReconnectionIsUnderWay) {
+    const std::string lost = "Lost the connection to the background service";
+    standin.start();
+    waitForBrindlex(&client, address);
+    ASSERT_TRUE(client.isConnected());
+    // Reported after the client was connected again: nothing to do.
+    reconnectAfterLoss(&client, "carrier-pigeon:7");
+    EXPECT_FALSE(log.contains(lost)) << log.text();
+
+    // The address that answered last is tried, not the one the program
+    // started with.
+    standin.stop();
+    ASSERT_TRUE(waitUntil([&] { return !client.isConnected(); }));
+    reconnectAfterLoss(&client, "carrier-pigeon:7");
+    EXPECT_TRUE(log.contains(lost + "; reconnecting to " + address)) << log.text();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(attemptLine(2)); })) << log.text();
+    EXPECT_FALSE(log.contains("carrier-pigeon")) << log.text();
+
+    // While that one is still trying, another loss starts nothing new: the
+    // attempts go on counting.
+    reconnectAfterLoss(&client, "carrier-pigeon:7");
+    ASSERT_TRUE(waitUntil([&] { return log.contains(attemptLine(3)); })) << log.text();
+    EXPECT_EQ(linesStartingWith(log, attemptLine(1)), 1u) << log.text();
+    EXPECT_EQ(log.messagesContaining(lost).size(), 1u) << log.text();
+
+    standin.start();
+    ASSERT_TRUE(waitUntil([&] { return client.isConnected(); })) << log.text();
 }
 
 TEST(ServiceNotice, IsShownWithoutButtonsWhileTheServiceOperationRuns) {

@@ -30,6 +30,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -75,6 +76,7 @@ public:
     brindlex::ui::BrindlexHandle service;
     brindlex::WidgetFactory widgetFactory;
     QGLWidget sharedGLWidget;
+    std::string serviceAddress;
 };
 
 Application::Application(int* argc, char** argv, const QString& logName,
@@ -87,9 +89,12 @@ Application::Application(int* argc, char** argv, const QString& logName,
     createMenuBar();
     Vantrell::logQGLFormat(d->sharedGLWidget.format());
 
+    d->serviceAddress = serviceAddress.toStdString();
+    connect(&*d->service, &brindlex::BrindlexQt::disconnected, this,
+            &Application::reconnectToService);
     try {
         const std::unique_ptr<brindlex::Address> address =
-            brindlex::Address::parse(serviceAddress.toStdString());
+            brindlex::Address::parse(d->serviceAddress);
         d->service->connectToDaemon(*address);
     } catch (const std::exception& e) {
         BRINDLEX_LOG_ERROR << "Exception : " << e.what() << std::endl;
@@ -154,6 +159,8 @@ void Application::showAboutDialog(QWidget* parent) {
 }
 
 void Application::clearAboutDialog() { d->aboutDialog = nullptr; }
+
+void Application::reconnectToService() { reconnectAfterLoss(&*d->service, d->serviceAddress); }
 
 void Application::checkForUpdates() {
     if (d->preferences.skipUpdateCheck()) {

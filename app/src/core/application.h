@@ -70,6 +70,9 @@ private slots:
     void logUpdatesError(QNetworkReply::NetworkError code);
     void logUpdatesParseError();
     void parseUpdatesResponse(const Json::Value& data);
+    // Once connected, a lost connection is tried again until the service
+    // answers.
+    void reconnectToService();
 
 private:
     void createMenuBar();

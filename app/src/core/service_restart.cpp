@@ -4,6 +4,8 @@
 
 #include <brindlex-ui/core/service_control.h>
 #include <brindlex/address.h>
+#include <brindlex/brindlex.h>
+#include <brindlex/log.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -42,10 +44,32 @@ void restartBackgroundService(brindlex::Brindlex* client, QWidget* parent) {
     waitForBrindlex(client, brindlex::Address::defaultAddress()->toString());
 }
 
-void waitForBrindlex(brindlex::Brindlex* client, const std::string& address) {
+namespace {
+
+// The reconnection of the process; one at a time.
+std::unique_ptr<WaitForBrindlex>& currentReconnection() {
     static std::unique_ptr<WaitForBrindlex> current;
+    return current;
+}
+
+}  // namespace
+
+void waitForBrindlex(brindlex::Brindlex* client, const std::string& address) {
+    std::unique_ptr<WaitForBrindlex>& current = currentReconnection();
     current = std::make_unique<WaitForBrindlex>(client, address);
     current->wait();
+}
+
+void reconnectAfterLoss(brindlex::Brindlex* client, const std::string& startAddress) {
+    // The loss is reported through the event loop: the client may be
+    // connected again by then.
+    if (client->isConnected()) return;
+    const std::unique_ptr<WaitForBrindlex>& current = currentReconnection();
+    if (current && !current->hasConnected()) return;
+    const std::string address = current ? current->address() : startAddress;
+    BRINDLEX_LOG_INFO << "Lost the connection to the background service; reconnecting to "
+                      << address << std::endl;
+    waitForBrindlex(client, address);
 }
 
 bool runsWithoutWindows() { return false; }

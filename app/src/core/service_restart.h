@@ -24,6 +24,12 @@ void stopServiceWithNotice(QWidget* parent);
 // pending attempts stop; there is one per process.
 void waitForBrindlex(brindlex::Brindlex* client, const std::string& address);
 
+// After the connection to the service was lost: unless the client is
+// connected again or a reconnection is still trying, starts reconnecting
+// (as waitForBrindlex does) to the address of the last reconnection that
+// succeeded, else to `startAddress`, the address the program started with.
+void reconnectAfterLoss(brindlex::Brindlex* client, const std::string& startAddress);
+
 // Whether the program goes on running when its last window has closed: it
 // does not.
 bool runsWithoutWindows();

@@ -29,6 +29,10 @@ WaitForBrindlex::WaitForBrindlex(brindlex::Brindlex* client, const std::string& 
 
 WaitForBrindlex::~WaitForBrindlex() = default;
 
+const std::string& WaitForBrindlex::address() const { return d->address; }
+
+bool WaitForBrindlex::hasConnected() const { return d->connected; }
+
 void WaitForBrindlex::wait() {
     if (d->connected) return;
     try {

@@ -20,6 +20,10 @@ public:
                     QObject* parent = nullptr);
     ~WaitForBrindlex() override;
 
+    const std::string& address() const;
+    // True once an attempt has succeeded.
+    bool hasConnected() const;
+
 public slots:
     // One attempt, unless connected already; on failure the next one is due
     // in 500 ms.
