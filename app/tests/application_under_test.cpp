@@ -1,12 +1,15 @@
 #include "application_under_test.h"
 
 #include "core/loomstead_application.h"
+#include "core/start_up.h"
 #include "core/user_folders.h"
 #include "view/loomstead_window.h"
 
 #include <brindlex-ui/core/widget_factory.h>
 #include <brindlex-ui/firmware_upload/old_firmware_check.h>
 #include <brindlex/brindlex.h>
+#include <brindlex/in_memory_log.h>
+#include <brindlex/log.h>
 
 #include <testsupport/scoped_env.h>
 
@@ -21,8 +24,10 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -148,6 +153,24 @@ void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEven
     prepareProcess();
     pendingActions() = ProgramActions{std::move(atStart), std::move(inEventLoop)};
     displayForNextProgram() = std::make_unique<ShownDisplay>();
+}
+
+int runLoomsteadMain(const std::vector<std::string>& arguments, std::function<void()> atStart,
+                     std::function<void()> inEventLoop) {
+    std::vector<std::string> texts = arguments;
+    texts.insert(texts.begin(), "loomstead");
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(&text[0]);
+    argv.push_back(nullptr);
+
+    // The logs stay while the process runs: the program's log refers to
+    // them to the end.
+    static std::vector<std::unique_ptr<brindlex::InMemoryLog>> startLogs;
+    startLogs.push_back(std::make_unique<brindlex::InMemoryLog>());
+    brindlex::Log::setGlobalLog(startLogs.back().get(), brindlex::Log::NO_FLUSH);
+    brindlex::Log::setGlobalLogThreshold(brindlex::Log::INFO);
+    whenProgramRuns(std::move(atStart), std::move(inEventLoop));
+    return loomsteadMain(static_cast<int>(texts.size()), argv.data());
 }
 
 }  // namespace apptest

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class LoomsteadApplication;
 class LoomsteadWindow;
@@ -57,5 +58,12 @@ std::string logFileText();
 // and its dialogs) with no modal dialog open (to look at the windows and
 // close them).
 void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEventLoop);
+
+// Runs the program's main function in this process with the arguments (the
+// program's name is put first) and the actions of whenProgramRuns; returns
+// its exit code. As in a new process, the log keeps what comes before the
+// log file, at the default threshold.
+int runLoomsteadMain(const std::vector<std::string>& arguments, std::function<void()> atStart,
+                     std::function<void()> inEventLoop);
 
 }  // namespace apptest

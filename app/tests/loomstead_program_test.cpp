@@ -2,7 +2,6 @@
 // process: which windows open, which address it connects to, what it logs,
 // when it shows what is new, and that it ends when its last window closes.
 #include "application_under_test.h"
-#include "core/start_up.h"
 #include "program_home.h"
 #include "test_meshes.h"
 #include "view/loomstead_window.h"
@@ -17,8 +16,6 @@
 #include "core/preferences.h"
 
 #include <brindlex-ui/service/brindlex_qt.h>
-#include <brindlex/in_memory_log.h>
-#include <brindlex/log.h>
 
 #include <QApplication>
 #include <QDir>
@@ -70,23 +67,12 @@ private:
 // looked at and closed, which ends it.
 ProgramRun runProgram(const std::vector<std::string>& arguments,
                       std::function<void(ModalAnswerer&)> answers = nullptr) {
-    std::vector<std::string> texts = arguments;
-    texts.insert(texts.begin(), "loomstead");
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(&text[0]);
-    argv.push_back(nullptr);
-
     const ModelFolder models;
     QSettings().setValue(QStringLiteral("skipUpdateCheck"), true);
-    // As in a new process: the log keeps what comes before the log file,
-    // and the threshold is the default one.
-    static std::vector<std::unique_ptr<brindlex::InMemoryLog>> startLogs;
-    startLogs.push_back(std::make_unique<brindlex::InMemoryLog>());
-    brindlex::Log::setGlobalLog(startLogs.back().get(), brindlex::Log::NO_FLUSH);
-    brindlex::Log::setGlobalLogThreshold(brindlex::Log::INFO);
     ProgramRun run;
     ModalAnswerer* answerer = nullptr;
-    apptest::whenProgramRuns(
+    run.exitCode = apptest::runLoomsteadMain(
+        arguments,
         [&] {
             answerer = new ModalAnswerer(QCoreApplication::instance());
             if (answers) answers(*answerer);
@@ -105,7 +91,6 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
             EXPECT_EQ(answerer->pending(), 0) << "a dialog of the start-up was not shown";
             for (LoomsteadWindow* window : apptest::editorWindows()) window->close();
         });
-    run.exitCode = loomsteadMain(static_cast<int>(texts.size()), argv.data());
     return run;
 }
 

@@ -27,7 +27,8 @@ function(_loomstead_add_app_test name)
   suite_add_test(${name} LABEL app XVFB
     SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/application_under_test.cpp
             ${ARGN}
-    LIBS suite_app suite_test_support_qt_tools OpenSSL::Crypto Qt5::Network)
+    LIBS suite_app suite_test_support_qt_tools OpenSSL::Crypto Qt5::Network
+    ENVIRONMENT SUITE_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts)
 endfunction()
 _loomstead_add_app_test(app-loomstead-application-tests
   ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/loomstead_application_test.cpp)
@@ -37,9 +38,15 @@ _loomstead_add_app_test(app-loomstead-program-tests
   ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/loomstead_program_test.cpp)
 _loomstead_add_app_test(app-loomstead-window-tests
   ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/test_meshes.cpp
-  ${_loomstead_tests}/loomstead_window_test.cpp)
+  ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/loomstead_window_test.cpp)
+# The program as a user runs it, from the model on its command line to the
+# closed window; the screenshot it takes is kept in the build's artifacts.
+_loomstead_add_app_test(app-end-to-end-tests
+  ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/test_meshes.cpp
+  ${_loomstead_tests}/widget_lookup.cpp ${_loomstead_tests}/window_controls.cpp
+  ${_loomstead_tests}/end_to_end_test.cpp)
 foreach(_with_meshes app-loomstead-application-tests app-loomstead-program-tests
-                    app-loomstead-window-tests)
+                    app-loomstead-window-tests app-end-to-end-tests)
   if(TARGET ${_with_meshes})
     target_link_libraries(${_with_meshes} PRIVATE PkgConfig::MINIZIP)
   endif()

@@ -6,6 +6,7 @@
 #include "printer_fixtures.h"
 #include "program_home.h"
 #include "test_meshes.h"
+#include "window_controls.h"
 
 #include "controller/editor_event_handler.h"
 #include "core/loomstead_application.h"
@@ -72,6 +73,11 @@ namespace {
 
 using apptest::ApplicationUnderTest;
 using apptest::editorWindows;
+using apptest::findAction;
+using apptest::menuEntries;
+using apptest::overlayButton;
+using apptest::submenu;
+using apptest::viewOf;
 using testsupport::qt::ModalAnswerer;
 using testsupport::qt::ScriptedFileDialogs;
 using testsupport::qt::waitUntil;
@@ -110,13 +116,6 @@ protected:
     ApplicationUnderTest app;
     testsupport::TempDir files;
 };
-
-QAction* findAction(QWidget* window, const QString& text) {
-    for (QAction* action : window->actions()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
-}
 
 QVector3D translation(const SceneNode* node) {
     const auto& t = node->transform().translation;
@@ -790,20 +789,6 @@ TEST_F(WindowTest, OnlyFailedPrintsExportsAndSlicesAreReported) {
 // ---------------------------------------------------------------------------
 // Actions and menus
 
-// The entries of a menu: action texts, "-" for separators, submenus by title.
-QStringList entries(QMenu* menu) {
-    QStringList list;
-    for (QAction* action : menu->actions()) list << (action->isSeparator() ? "-" : action->text());
-    return list;
-}
-
-QMenu* submenu(QMenu* menu, const QString& title) {
-    for (QAction* action : menu->actions()) {
-        if (action->menu() && action->text() == title) return action->menu();
-    }
-    return nullptr;
-}
-
 TEST_F(WindowTest, MenusHoldTheirEntriesInOrderWithTheirKeys) {
     LoomsteadWindow* window = newWindow();
     QStringList bar;
@@ -818,16 +803,16 @@ TEST_F(WindowTest, MenusHoldTheirEntriesInOrderWithTheirKeys) {
     EXPECT_EQ(bar[2], "&View");
     EXPECT_EQ(bar[4], "&Services");
     EXPECT_EQ(bar[5], "&Help");
-    EXPECT_EQ(entries(menus["&File"]),
+    EXPECT_EQ(menuEntries(menus["&File"]),
               QStringList({"New", "-", "Open", "Add", "Recent", "Examples", "-", "Close", "Save",
                            "Save As", "Export...", "-", "Make It", "Make from File..."}));
-    EXPECT_EQ(entries(menus["&Edit"]),
+    EXPECT_EQ(menuEntries(menus["&Edit"]),
               QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Duplicate", "Delete", "-",
                            "Select All", "Deselect All", "-", "Auto Layout All", "-", "Settings"}));
-    EXPECT_EQ(entries(menus["&Services"]),
+    EXPECT_EQ(menuEntries(menus["&Services"]),
               QStringList({"Stop Background Service", "Restart Background Service",
                            "Show Background Service Log"}));
-    EXPECT_EQ(entries(menus["&Help"]), QStringList({"Quick Help", "Online Help", "About"}));
+    EXPECT_EQ(menuEntries(menus["&Help"]), QStringList({"Quick Help", "Online Help", "About"}));
 
     const std::vector<std::pair<QString, QKeySequence>> keys = {
         {"Duplicate", QKeySequence(QStringLiteral("Ctrl+D"))},
@@ -923,10 +908,10 @@ TEST_F(WindowTest, ExamplesMenuListsFoldersModelsAndTextsAndNeverFollowsLinks) {
     QMenu* menu = submenu(window->menuBar()->actions().first()->menu(), "Examples");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isEnabled());
-    EXPECT_EQ(entries(menu), QStringList({"nested", "texts", "A.zaziv", "b.stl", "GUIDE.TXT", "-",
-                                          "notes", "Read"}));
-    EXPECT_TRUE(entries(submenu(menu, "nested")).isEmpty());
-    EXPECT_EQ(entries(submenu(menu, "texts")), QStringList({"readme"}));
+    EXPECT_EQ(menuEntries(menu), QStringList({"nested", "texts", "A.zaziv", "b.stl", "GUIDE.TXT",
+                                              "-", "notes", "Read"}));
+    EXPECT_TRUE(menuEntries(submenu(menu, "nested")).isEmpty());
+    EXPECT_EQ(menuEntries(submenu(menu, "texts")), QStringList({"readme"}));
 
     menu->actions()[3]->trigger();  // b.stl
     EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
@@ -945,10 +930,6 @@ TEST_F(WindowTest, WithoutAnExamplesFolderTheMenuIsThereButDisabled) {
 // ---------------------------------------------------------------------------
 // Layout
 
-EditorGLWidget* viewOf(LoomsteadWindow* window) {
-    return dynamic_cast<EditorGLWidget*>(window->centralWidget());
-}
-
 // The widgets laid over the window's view, bottom to top.
 template <typename T>
 QList<T*> overViewOf(LoomsteadWindow* window) {
@@ -959,20 +940,6 @@ QList<T*> overViewOf(LoomsteadWindow* window) {
         }
     }
     return found;
-}
-
-LayeredButton* button(LoomsteadWindow* window, const QString& text) {
-    // The caption is a label of the button's own.
-    const QList<LayeredButton*> buttons =
-        viewOf(window)->overlayWidget()->findChildren<LayeredButton*>() +
-        window->findChildren<LayeredButton*>();
-    for (LayeredButton* b : buttons) {
-        for (QWidget* child : b->findChildren<QWidget*>()) {
-            auto caption = dynamic_cast<Label*>(child);
-            if (caption && caption->text() == text) return b;
-        }
-    }
-    return nullptr;
 }
 
 TEST_F(WindowTest, OnlyTheFirstWindowOfTheFirstRunShowsTheWelcomePanel) {
@@ -994,7 +961,7 @@ TEST_F(WindowTest, OnlyTheFirstWindowOfTheFirstRunShowsTheWelcomePanel) {
     EXPECT_LT(overlay, layers.indexOf(help));
     EXPECT_LT(layers.indexOf(help), layers.indexOf(overViewOf<FirstRunMessage>(first).first()));
     EXPECT_FALSE(help->isVisible());
-    button(first, "Help!")->click();
+    overlayButton(first, "Help!")->click();
     EXPECT_TRUE(help->isVisible());
 }
 
@@ -1003,7 +970,7 @@ TEST_F(WindowTest, ButtonsOverTheViewTriggerTheirActions) {
     QStringList texts, toolTips;
     for (const char* text :
          {"Add", "Make", "Save", "Help!", "Look", "Move", "Scale", "Turn", "Object"}) {
-        LayeredButton* b = button(window, text);
+        LayeredButton* b = overlayButton(window, text);
         ASSERT_NE(b, nullptr) << text;
         toolTips << b->toolTip();
     }
@@ -1015,29 +982,29 @@ TEST_F(WindowTest, ButtonsOverTheViewTriggerTheirActions) {
     // says there is nothing to make.
     ScriptedFileDialogs dialogs;
     dialogs.cancel();
-    button(window, "Save")->click();
+    overlayButton(window, "Save")->click();
     EXPECT_EQ(dialogs.calls().size(), 1u);
     ModalAnswerer answers;
     answers.pressCaption(QStringLiteral("&OK"));
-    button(window, "Make")->click();
+    overlayButton(window, "Make")->click();
     EXPECT_EQ(titles(answers), QStringList({"There's nothing on the plate"}));
 
     // The Look button starts checked; clicking the current tool again opens
     // or closes its popout.
     PopoutGroup* tools = viewOf(window)->overlayWidget()->findChild<PopoutGroup*>();
     ASSERT_NE(tools, nullptr);
-    EXPECT_TRUE(button(window, "Look")->isChecked());
+    EXPECT_TRUE(overlayButton(window, "Look")->isChecked());
     EXPECT_FALSE(findAction(window, "View")->isChecked());
     EXPECT_EQ(tools->currentAction(), findAction(window, "View"));
     const bool open = tools->holder()->isPopoutShown();
-    button(window, "Look")->click();
+    overlayButton(window, "Look")->click();
     EXPECT_NE(tools->holder()->isPopoutShown(), open);
-    button(window, "Look")->click();
+    overlayButton(window, "Look")->click();
     EXPECT_EQ(tools->holder()->isPopoutShown(), open);
 
     // A mode chosen by its key checks its button.
     findAction(window, "Move")->trigger();
-    EXPECT_TRUE(button(window, "Move")->isChecked());
+    EXPECT_TRUE(overlayButton(window, "Move")->isChecked());
     EXPECT_EQ(window->eventHandler()->mode(), EditorEventHandler::TranslateMode);
 }
 

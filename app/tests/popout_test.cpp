@@ -1,6 +1,8 @@
 // The tool popouts beside the 3D view, the camera buttons over it and the
 // help card.
 
+#include "widget_lookup.h"
+
 #include <core/initialize.h>
 #include <widgets/cheat_sheet.h>
 #include <widgets/label.h>
@@ -38,15 +40,6 @@ void registerResources() {
         return true;
     }();
     (void)once;
-}
-
-QAbstractButton* buttonWithText(QWidget& parent, const char* caption) {
-    for (QAbstractButton* button : parent.findChildren<QAbstractButton*>()) {
-        if (button->text() == QLatin1String(caption)) {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 // The caption of a picture button (Label has no meta-object of its own).
@@ -267,7 +260,8 @@ TEST(ViewPopoutTest, EachButtonAsksForItsView) {
         spies.push_back(std::make_unique<QSignalSpy>(&popout, c.signal));
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        QAbstractButton* button = buttonWithText(popout, cases[i].caption);
+        QAbstractButton* button =
+            apptest::buttonWithText(popout, QString::fromLatin1(cases[i].caption));
         ASSERT_NE(button, nullptr) << cases[i].caption;
         EXPECT_EQ(text(button->toolTip()), cases[i].toolTip);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -286,8 +280,8 @@ TEST(ViewPopoutTest, TheMessagePageKeepsTheFooterUsable) {
     registerResources();
     ViewPopout popout(nullptr);
     popout.show();
-    QAbstractButton* top = buttonWithText(popout, "Top");
-    QAbstractButton* reset = buttonWithText(popout, "Reset View");
+    QAbstractButton* top = apptest::buttonWithText(popout, QStringLiteral("Top"));
+    QAbstractButton* reset = apptest::buttonWithText(popout, QStringLiteral("Reset View"));
 
     popout.disable(QStringLiteral("No objects selected."));
     auto* stack = popout.findChild<QStackedWidget*>();

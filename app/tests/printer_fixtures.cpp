@@ -1,7 +1,11 @@
 #include "printer_fixtures.h"
 
+#include "view/printer_menu.h"
+
 #include <testsupport/qt/wait.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,17 @@ QImage grab(QWidget* widget) {
 std::string rgba(const QColor& color) {
     return std::to_string(color.red()) + "," + std::to_string(color.green()) + "," +
            std::to_string(color.blue()) + "," + std::to_string(color.alpha());
+}
+
+std::string printerTypeEntries(const PrinterMenu& menu) {
+    std::string text;
+    for (QAction* a : menu.printerTypeMenu()->actions()) {
+        std::string entry = a->isSeparator() ? "---" : a->text().toStdString();
+        if (a->isChecked()) entry += " *";
+        if (!a->isEnabled()) entry += " (off)";
+        text += (text.empty() ? "" : "|") + entry;
+    }
+    return text;
 }
 
 }  // namespace printertest

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class PrinterMenu;
 class QWidget;
 
 // Printers and stand-ins of the printer-facing tests.
@@ -42,6 +43,10 @@ std::vector<Json::Value> allArchetypes();
 void connectAndSettle(brindlex::BrindlexQt& connection, testsupport::Standin& standin);
 // Waits until every signal sent so far has gone through the event loop.
 void settle(brindlex::BrindlexQt& connection);
+
+// The printer menu's type submenu as text: entries joined by "|", "---" for
+// a separator, " *" after the checked entry and " (off)" after a disabled one.
+std::string printerTypeEntries(const PrinterMenu& menu);
 
 // What the widget shows, painted as it is now.
 QImage grab(QWidget* widget);

@@ -23,19 +23,6 @@ namespace {
 
 using namespace printertest;
 
-// The submenu as text: entries joined by "|", "---" for a separator, " *"
-// after the checked entry and " (off)" after a disabled one.
-std::string entries(const PrinterMenu& menu) {
-    std::string text;
-    for (QAction* a : menu.printerTypeMenu()->actions()) {
-        std::string entry = a->isSeparator() ? "---" : a->text().toStdString();
-        if (a->isChecked()) entry += " *";
-        if (!a->isEnabled()) entry += " (off)";
-        text += (text.empty() ? "" : "|") + entry;
-    }
-    return text;
-}
-
 // Which machine windows the menu offers: "panel" when the control panel is
 // visible, "tools" when onboard preferences and firmware upload are enabled.
 std::string offers(const PrinterMenu& menu) {
@@ -113,7 +100,7 @@ TEST_F(PrinterMenuTest, ListsConnectedPrintersThenTheArchetypesOfTheOtherTypes) 
         EXPECT_EQ(menu.title().toStdString(), "&Vantrells");
         EXPECT_EQ(menu.printerTypeMenu()->title().toStdString(), "Type of &Vantrell");
         EXPECT_TRUE(menu.printerTypeMenu()->isEnabled());
-        EXPECT_EQ(entries(menu), c.entries);
+        EXPECT_EQ(printerTypeEntries(menu), c.entries);
         EXPECT_EQ(offers(menu), c.offers);
     }
 }
@@ -128,7 +115,7 @@ TEST_F(PrinterMenuTest, TwoPrintersOfOneTypeGiveTwoEntriesOfTheSameText) {
     connectAndSettle(connection, standin);
     const std::string bench = selection.printerKey().name() == "Bench" ? " *" : "";
     const std::string shelf = bench.empty() ? " *" : "";
-    EXPECT_EQ(entries(menu),
+    EXPECT_EQ(printerTypeEntries(menu),
               "The Corvela 2" + bench + "|The Corvela 2" + shelf + "|---|" + kArchetypesBut2);
 
     // Choosing the other one makes it current; one entry stays checked.
@@ -136,7 +123,7 @@ TEST_F(PrinterMenuTest, TwoPrintersOfOneTypeGiveTwoEntriesOfTheSameText) {
     const std::string before = selection.printerKey().name();
     other->trigger();
     EXPECT_NE(selection.printerKey().name(), before);
-    EXPECT_EQ(entries(menu),
+    EXPECT_EQ(printerTypeEntries(menu),
               "The Corvela 2" + shelf + "|The Corvela 2" + bench + "|---|" + kArchetypesBut2);
 }
 
@@ -147,7 +134,7 @@ TEST_F(PrinterMenuTest, FollowsChoicesPrintersAndTheConnection) {
     menu = new PrinterMenu(connection, &factory, &selection);
 
     // Not connected: nothing to choose, no machine windows.
-    EXPECT_EQ(entries(*menu), "No Connected Vantrell (off)|---");
+    EXPECT_EQ(printerTypeEntries(*menu), "No Connected Vantrell (off)|---");
     EXPECT_EQ(offers(*menu), "");
 
     connectAndSettle(connection, standin);
@@ -155,7 +142,7 @@ TEST_F(PrinterMenuTest, FollowsChoicesPrintersAndTheConnection) {
     entryNamed(*menu, "The Corvela 2X")->trigger();
     EXPECT_EQ(selection.printerKey().name(), "corvela_2x");
     EXPECT_EQ(selection.printer()->canPrint(), false);
-    EXPECT_EQ(entries(*menu),
+    EXPECT_EQ(printerTypeEntries(*menu),
               "No Connected Vantrell (off)|---|The Corvela 2|The Corvela 2X *|The Corvela (Dual)|"
               "The Corvela|Quintor (Dual)|Quintor");
     EXPECT_EQ(offers(*menu), "");
@@ -164,7 +151,7 @@ TEST_F(PrinterMenuTest, FollowsChoicesPrintersAndTheConnection) {
     standin->addPrinter(attached("Lab", kQuintorDual, 2));
     ASSERT_TRUE(testsupport::qt::waitUntil([&] { return selection.printerKey().name() == "Lab"; }));
     settle(connection);
-    EXPECT_EQ(entries(*menu),
+    EXPECT_EQ(printerTypeEntries(*menu),
               "Quintor (Dual) *|---|The Corvela 2|The Corvela 2X|The Corvela (Dual)|The Corvela|"
               "Quintor");
     EXPECT_EQ(offers(*menu), "panel tools");
@@ -182,7 +169,7 @@ TEST_F(PrinterMenuTest, FollowsChoicesPrintersAndTheConnection) {
     ASSERT_TRUE(testsupport::qt::waitUntil(
         [&] { return selection.printerKey().name() == "quintor_dual"; }));
     settle(connection);
-    EXPECT_EQ(entries(*menu),
+    EXPECT_EQ(printerTypeEntries(*menu),
               "No Connected Vantrell (off)|---|The Corvela 2|The Corvela 2X|The Corvela (Dual)|"
               "The Corvela|Quintor (Dual) *|Quintor");
     EXPECT_EQ(offers(*menu), "panel");
@@ -190,7 +177,7 @@ TEST_F(PrinterMenuTest, FollowsChoicesPrintersAndTheConnection) {
     // The service goes: nothing to choose.
     standin.stop();
     ASSERT_TRUE(testsupport::qt::waitUntil([&] { return selection.printer() == nullptr; }));
-    EXPECT_EQ(entries(*menu), "No Connected Vantrell (off)|---");
+    EXPECT_EQ(printerTypeEntries(*menu), "No Connected Vantrell (off)|---");
     EXPECT_EQ(offers(*menu), "");
     delete menu;
 }

@@ -1,6 +1,7 @@
 // The move, turn, scale and info popouts editing a scene's selection, as the
 // user types into them.
 #include "scene_fixture.h"
+#include "widget_lookup.h"
 
 #include <core/initialize.h>
 #include <model/machine_selection.h>
@@ -30,33 +31,12 @@
 
 namespace {
 
+using apptest::buttonWithText;
+using apptest::typeInto;
+using apptest::withToolTip;
 using scenetest::near;
 
 std::string text(const QString& s) { return s.toStdString(); }
-
-template <typename T>
-T* withToolTip(QWidget& parent, const QString& toolTip) {
-    for (T* child : parent.findChildren<T*>()) {
-        if (child->toolTip() == toolTip) return child;
-    }
-    ADD_FAILURE() << "nothing with the tool tip " << text(toolTip);
-    return nullptr;
-}
-
-QAbstractButton* button(QWidget& parent, const QString& caption) {
-    for (QAbstractButton* b : parent.findChildren<QAbstractButton*>()) {
-        if (b->text() == caption) return b;
-    }
-    ADD_FAILURE() << "no button " << text(caption);
-    return nullptr;
-}
-
-// Replaces the field's text as typed and presses Return.
-void type(QAbstractSpinBox* box, const QString& typed) {
-    box->findChild<QLineEdit*>()->selectAll();
-    QTest::keyClicks(box, typed);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 QVector3D sizeOf(const Vantrell::BoundingBox& b) {
     return QVector3D(float(b.width()), float(b.depth()), float(b.height()));
@@ -95,7 +75,7 @@ protected:
 TEST_F(PopoutTest, MoveShowsTheBoxCentreAndBottomAndMovesByOneStepPerField) {
     MovePopout popout(scene.get(), nullptr);
     EXPECT_EQ(page(popout), "No objects selected.\n \nSelect an object to move it.");
-    QAbstractButton* reset = button(popout, QStringLiteral("Reset Position"));
+    QAbstractButton* reset = buttonWithText(popout, QStringLiteral("Reset Position"));
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(reset->isEnabled());
     EXPECT_FALSE(
@@ -115,22 +95,22 @@ TEST_F(PopoutTest, MoveShowsTheBoxCentreAndBottomAndMovesByOneStepPerField) {
     }
 
     const int before = undoSteps();
-    type(boxes[2], QStringLiteral("15"));
+    typeInto(boxes[2], QStringLiteral("15"));
     EXPECT_EQ(undoSteps(), before + 1);
     EXPECT_EQ(lastUndo(), "Set object position");
     EXPECT_TRUE(near(part->minimalBounds().min(), {-10, -5, 15}));
     EXPECT_EQ(text(boxes[2]->text()), "15.00mm");
 
-    type(boxes[0], QStringLiteral("-20.5"));
+    typeInto(boxes[0], QStringLiteral("-20.5"));
     EXPECT_EQ(undoSteps(), before + 2);
     EXPECT_TRUE(near(part->minimalBounds().center(), {-20.5f, 0, 30}));
     EXPECT_EQ(text(boxes[0]->text()), "-20.50mm");
     EXPECT_EQ(text(boxes[2]->text()), "15.00mm");
 
     // Letters are refused and numbers held within the range.
-    type(boxes[1], QStringLiteral("abc"));
+    typeInto(boxes[1], QStringLiteral("abc"));
     EXPECT_EQ(undoSteps(), before + 2);
-    type(boxes[1], QStringLiteral("99999"));
+    typeInto(boxes[1], QStringLiteral("99999"));
     EXPECT_GT(part->minimalBounds().center().y(), 9000.0f);
     EXPECT_LE(part->minimalBounds().center().y(), 10000.0f);
     EXPECT_TRUE(scenetest::finiteTransform(part));
@@ -155,7 +135,7 @@ TEST_F(PopoutTest, MoveButtonsCallTheirSceneEdits) {
           Case{"Reset Position", "reset position"}}) {
         SCOPED_TRACE(c.caption);
         const int before = undoSteps();
-        button(popout, QString::fromLatin1(c.caption))->click();
+        buttonWithText(popout, QString::fromLatin1(c.caption))->click();
         EXPECT_EQ(undoSteps(), before + 1);
         EXPECT_EQ(lastUndo(), c.undoName);
     }
@@ -183,7 +163,7 @@ TEST_F(PopoutTest, ScaleSizesUniformlyOrPerAxisAndByPercentageAboutTheBottom) {
     EXPECT_TRUE(uniform->isChecked());
 
     int steps = undoSteps();
-    type(x, QStringLiteral("40"));
+    typeInto(x, QStringLiteral("40"));
     EXPECT_EQ(undoSteps(), ++steps);
     EXPECT_EQ(lastUndo(), "Set object size");
     EXPECT_TRUE(near(sizeOf(part->minimalBounds()), {40, 20, 60}));
@@ -191,11 +171,11 @@ TEST_F(PopoutTest, ScaleSizesUniformlyOrPerAxisAndByPercentageAboutTheBottom) {
     EXPECT_EQ(text(y->text()), "20.00mm");
 
     uniform->setChecked(false);
-    type(x, QStringLiteral("20"));
+    typeInto(x, QStringLiteral("20"));
     EXPECT_EQ(undoSteps(), ++steps);
     EXPECT_TRUE(near(sizeOf(part->minimalBounds()), {20, 20, 60}));
 
-    type(percent, QStringLiteral("50"));
+    typeInto(percent, QStringLiteral("50"));
     EXPECT_EQ(undoSteps(), ++steps);
     EXPECT_EQ(lastUndo(), "Scale object");
     EXPECT_TRUE(near(sizeOf(part->minimalBounds()), {10, 10, 30}));
@@ -204,9 +184,9 @@ TEST_F(PopoutTest, ScaleSizesUniformlyOrPerAxisAndByPercentageAboutTheBottom) {
     EXPECT_EQ(text(percent->text()), "100.00%");
 
     // 0 % does nothing; the largest percentage scales, never mirrors.
-    type(percent, QStringLiteral("0"));
+    typeInto(percent, QStringLiteral("0"));
     EXPECT_EQ(undoSteps(), steps);
-    type(percent, QStringLiteral("10000"));
+    typeInto(percent, QStringLiteral("10000"));
     EXPECT_EQ(undoSteps(), ++steps);
     EXPECT_TRUE(near(sizeOf(part->minimalBounds()), {1000, 1000, 3000}, 0.5f));
     EXPECT_TRUE(scenetest::finiteTransform(part));
@@ -218,7 +198,7 @@ TEST_F(PopoutTest, ScaleSizesUniformlyOrPerAxisAndByPercentageAboutTheBottom) {
     for (const Case c : {Case{"Reset Scale", "reset scale"}, Case{"Inches -> mm", "Scale object"},
                          Case{"Maximum Size", "Pellor it!"}}) {
         SCOPED_TRACE(c.caption);
-        button(popout, QString::fromLatin1(c.caption))->click();
+        buttonWithText(popout, QString::fromLatin1(c.caption))->click();
         // The scene's own edit; filling the volume records its centring and
         // lowering after it.
         ASSERT_GT(undoSteps(), steps);
@@ -234,11 +214,11 @@ TEST_F(PopoutTest, UniformScalingOfAFlatPartNeverDividesByItsMissingExtent) {
     DoubleSpinBox* x = withToolTip<DoubleSpinBox>(popout, QStringLiteral("Set the X size"));
     DoubleSpinBox* z = withToolTip<DoubleSpinBox>(popout, QStringLiteral("Set the Z size"));
 
-    type(z, QStringLiteral("5"));
+    typeInto(z, QStringLiteral("5"));
     EXPECT_TRUE(scenetest::finiteTransform(part));
     EXPECT_TRUE(near(sizeOf(part->minimalBounds()), {20, 10, 0}));
 
-    type(x, QStringLiteral("40"));
+    typeInto(x, QStringLiteral("40"));
     EXPECT_TRUE(scenetest::finiteTransform(part));
     EXPECT_TRUE(near(sizeOf(part->minimalBounds()), {40, 20, 0}));
 }
@@ -268,7 +248,7 @@ TEST_F(PopoutTest, TurnFieldsAreRelativeAndEachTurnIsOneStep) {
     EXPECT_EQ(text(zBox->text()), "2.00\u00b0");
     EXPECT_NEAR(turnedAbout(part, {0, 0, 1}), 2.0f, 0.01f);
 
-    type(zBox, QStringLiteral("45"));
+    typeInto(zBox, QStringLiteral("45"));
     EXPECT_EQ(undoSteps(), ++steps);
     EXPECT_NEAR(turnedAbout(part, {0, 0, 1}), 47.0f, 0.01f);
     QTest::keyClick(zBox, Qt::Key_Return);  // again
@@ -290,7 +270,7 @@ TEST_F(PopoutTest, TurnFieldsAreRelativeAndEachTurnIsOneStep) {
     EXPECT_NEAR(turnedAbout(part, {0, 0, 1}), 92.0f, 0.05f);
 
     for (const char* caption : {"Lay Flat", "Reset Rotation"}) {
-        button(popout, QString::fromLatin1(caption))->click();
+        buttonWithText(popout, QString::fromLatin1(caption))->click();
         EXPECT_EQ(undoSteps(), ++steps);
     }
     EXPECT_EQ(lastUndo(), "reset rotation");
@@ -359,7 +339,7 @@ TEST_F(PopoutTest, InfoShowsTheCountAndExtruderAndMovesTheSelectionToOne) {
 
     scene->selectNone();
     EXPECT_EQ(countText(), "Nothing Selected");
-    button(popout, QStringLiteral("Select All"))->click();
+    buttonWithText(popout, QStringLiteral("Select All"))->click();
     EXPECT_EQ(countText(), "3 Objects Selected");
     scene->selectNone();
     EXPECT_EQ(countText(), "Nothing Selected");

@@ -10,12 +10,13 @@ suite_add_test(app-widget-kit-tests LABEL app-widgets
   SOURCES ${_widget_tests}/widget_kit_test.cpp
   LIBS suite_app suite_test_support_qt)
 suite_add_test(app-popout-tests LABEL app-widgets
-  SOURCES ${_widget_tests}/popout_test.cpp
+  SOURCES ${_widget_tests}/widget_lookup.cpp ${_widget_tests}/popout_test.cpp
   LIBS suite_app suite_test_support_qt)
 suite_add_test(app-skybox-tests LABEL app-widgets XVFB
   SOURCES ${_widget_tests}/program_home.cpp ${_widget_tests}/skybox_test.cpp
   LIBS suite_app suite_test_support_qt)
 suite_add_test(app-transform-popout-tests LABEL app-widgets
   SOURCES ${_widget_tests}/program_home.cpp ${_widget_tests}/scene_fixture.cpp
-    ${_widget_tests}/test_meshes.cpp ${_widget_tests}/transform_popouts_test.cpp
+    ${_widget_tests}/test_meshes.cpp ${_widget_tests}/widget_lookup.cpp
+    ${_widget_tests}/transform_popouts_test.cpp
   LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP)
