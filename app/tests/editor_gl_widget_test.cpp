@@ -132,6 +132,25 @@ TEST_F(EditorViewFixture, DrawsSkyPlateAndThePartInItsExtruderColourOutlinedWhen
     EXPECT_TRUE(outlined);
 }
 
+// The view tells of a frame once it is drawn: what the buffer holds then
+// shows the part that was added since the last frame.
+TEST_F(EditorViewFixture, TellsOfEachFrameOnceItShowsWhatWasDrawn) {
+    preferences.setRightExtruderColor(QColor(40, 190, 60));
+    view();
+    std::vector<QImage> told;
+    QObject::connect(&view(), &EditorGLWidget::frameDrawn, [&] {
+        told.push_back(view().qglWidget().grabFrameBuffer().convertToFormat(QImage::Format_RGB32));
+    });
+    MeshNode* part = addBox({-15, -15, 0}, {15, 15, 30});
+    view().viewport()->repaint();
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(part->displayList(), 0u);
+    const QColor centre = told.front().pixelColor(pixelOf({0, 0, 15}));
+    SCOPED_TRACE(centre.name().toStdString());
+    EXPECT_GT(centre.green(), centre.red() + 40);
+}
+
 TEST_F(EditorViewFixture, WithEveryDrawSwitchOffOnlyLivingRenderablesAreDrawnInTheirOrder) {
     for (const char* key : {"Graphics/drawSkyBox", "Graphics/drawMeshes", "Graphics/drawGround"}) {
         preferences.settings()->setValue(QLatin1String(key), false);

@@ -7,6 +7,7 @@
 
 #include <viewkit/view_model.h>
 
+#include <QEvent>
 #include <QGLWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -70,4 +71,11 @@ void EditorGLWidget::resizeEvent(QResizeEvent* event) {
     d->overlayWidget.setGeometry(r);
     viewModel().resize(r.width(), r.height());
     setSceneRect(QRectF(r));
+}
+
+bool EditorGLWidget::viewportEvent(QEvent* event) {
+    const bool handled = Vantrell::GLWidget::viewportEvent(event);
+    // The painter on the viewport has ended: the picture is on the screen.
+    if (event->type() == QEvent::Paint) emit frameDrawn();
+    return handled;
 }

@@ -23,6 +23,7 @@ class BrindlexQt;
 //
 // Scene coordinates are the viewport's pixels.
 class EditorGLWidget : public Vantrell::GLWidget {
+    Q_OBJECT
 public:
     EditorGLWidget(brindlex::BrindlexQt& connection, Preferences* preferences,
                    const QGLWidget& shareWidget, Vantrell::Ground::PlatformShape shape,
@@ -35,8 +36,13 @@ public:
     QWidget* overlayWidget() const;
     Scene* scene() const;
 
+signals:
+    // A frame of the view has been drawn and shown (its buffers swapped).
+    void frameDrawn();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class Private;
