@@ -8,10 +8,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace scenetest {
 namespace {
+
+// Whether the corners in this order face away from `inside`.
+bool facesAway(QVector3D a, QVector3D b, QVector3D c, QVector3D inside) {
+    const QVector3D normal = QVector3D::crossProduct(b - a, c - a);
+    return QVector3D::dotProduct(normal, (a + b + c) / 3.0f - inside) >= 0;
+}
 
 struct Soup {
     std::vector<LibZaziv::Vertex> vertices;
@@ -26,9 +33,7 @@ struct Soup {
     }
     // Adds the triangle facing away from `inside`.
     void face(uint32_t a, uint32_t b, uint32_t c, QVector3D inside) {
-        const QVector3D normal = QVector3D::crossProduct(at(b) - at(a), at(c) - at(a));
-        const QVector3D centroid = (at(a) + at(b) + at(c)) / 3.0f;
-        if (QVector3D::dotProduct(normal, centroid - inside) < 0) std::swap(b, c);
+        if (!facesAway(at(a), at(b), at(c), inside)) std::swap(b, c);
         triangles.push_back({{a, b, c}});
     }
     std::shared_ptr<LibZaziv::Mesh> mesh(const std::string& name) const {
@@ -77,34 +82,91 @@ std::shared_ptr<LibZaziv::Mesh> boxMesh(QVector3D min, QVector3D max, const std:
     return soup.mesh(name);
 }
 
-std::shared_ptr<LibZaziv::Mesh> sphereMesh(float radius, int rings, int segments,
-                                           const std::string& name) {
-    Soup soup;
+namespace {
+
+// The corners of a latitude-longitude sphere: the top, the rings from the
+// top down and the bottom.
+std::vector<QVector3D> spherePoints(float radius, int rings, int segments) {
     const double pi = 3.141592653589793;
-    const uint32_t top = soup.add(QVector3D(0, 0, radius));
+    std::vector<QVector3D> points;
+    points.reserve(size_t(segments) * size_t(rings - 1) + 2);
+    points.emplace_back(0, 0, radius);
     for (int r = 1; r < rings; ++r) {
         const double polar = pi * r / rings;
         for (int s = 0; s < segments; ++s) {
             const double around = 2 * pi * s / segments;
-            soup.add(QVector3D(float(radius * std::sin(polar) * std::cos(around)),
-                               float(radius * std::sin(polar) * std::sin(around)),
-                               float(radius * std::cos(polar))));
+            points.emplace_back(float(radius * std::sin(polar) * std::cos(around)),
+                                float(radius * std::sin(polar) * std::sin(around)),
+                                float(radius * std::cos(polar)));
         }
     }
-    const uint32_t bottom = soup.add(QVector3D(0, 0, -radius));
+    points.emplace_back(0, 0, -radius);
+    return points;
+}
+
+// Calls face(a, b, c) with the corner indices of every triangle of that
+// sphere, in no particular winding.
+template <typename Face>
+void forEachSphereFace(int rings, int segments, Face face) {
+    const uint32_t top = 0;
+    const uint32_t bottom = uint32_t(segments) * uint32_t(rings - 1) + 1;
     const auto ring = [segments](int r, int s) {
         return uint32_t(1 + (r - 1) * segments + s % segments);
     };
-    const QVector3D inside(0, 0, 0);
     for (int s = 0; s < segments; ++s) {
-        soup.face(top, ring(1, s), ring(1, s + 1), inside);
-        soup.face(bottom, ring(rings - 1, s + 1), ring(rings - 1, s), inside);
+        face(top, ring(1, s), ring(1, s + 1));
+        face(bottom, ring(rings - 1, s + 1), ring(rings - 1, s));
         for (int r = 1; r + 1 < rings; ++r) {
-            soup.face(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1), inside);
-            soup.face(ring(r, s), ring(r + 1, s + 1), ring(r, s + 1), inside);
+            face(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1));
+            face(ring(r, s), ring(r + 1, s + 1), ring(r, s + 1));
         }
     }
+}
+
+}  // namespace
+
+std::shared_ptr<LibZaziv::Mesh> sphereMesh(float radius, int rings, int segments,
+                                           const std::string& name) {
+    Soup soup;
+    for (const QVector3D& point : spherePoints(radius, rings, segments)) soup.add(point);
+    const QVector3D inside(0, 0, 0);
+    forEachSphereFace(rings, segments,
+                      [&](uint32_t a, uint32_t b, uint32_t c) { soup.face(a, b, c, inside); });
     return soup.mesh(name);
+}
+
+size_t writeSphereStlBinary(const std::string& path, float radius, int rings, int segments,
+                            QVector3D centre) {
+    std::vector<QVector3D> points = spherePoints(radius, rings, segments);
+    for (QVector3D& point : points) point += centre;
+    const uint32_t count = 2 * uint32_t(segments) * uint32_t(rings - 1);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    char header[80] = "binary sphere";
+    out.write(header, sizeof header);
+    out.write(reinterpret_cast<const char*>(&count), sizeof count);
+    // Records of 50 bytes (normal, three corners, an empty attribute word),
+    // written a few thousand at a time.
+    std::string records;
+    records.reserve(50 * 4096);
+    const auto put = [&records](QVector3D v) {
+        const float xyz[3] = {v.x(), v.y(), v.z()};
+        records.append(reinterpret_cast<const char*>(xyz), sizeof xyz);
+    };
+    forEachSphereFace(rings, segments, [&](uint32_t a, uint32_t b, uint32_t c) {
+        if (!facesAway(points[a], points[b], points[c], centre)) std::swap(b, c);
+        put(QVector3D::normal(points[a], points[b], points[c]));
+        put(points[a]);
+        put(points[b]);
+        put(points[c]);
+        records.append(2, '\0');
+        if (records.size() + 50 > records.capacity()) {
+            out.write(records.data(), std::streamsize(records.size()));
+            records.clear();
+        }
+    });
+    out.write(records.data(), std::streamsize(records.size()));
+    out.close();
+    return out ? count : 0;
 }
 
 std::string boxStlBinary(QVector3D min, QVector3D max) {

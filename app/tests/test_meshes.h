@@ -22,6 +22,12 @@ std::shared_ptr<LibZaziv::Mesh> boxMesh(QVector3D min, QVector3D max,
 std::shared_ptr<LibZaziv::Mesh> sphereMesh(float radius, int rings, int segments,
                                            const std::string& name = "sphere");
 
+// Writes that sphere, moved to `centre`, as a binary STL file record by
+// record without making the mesh (for files of millions of facets); the
+// facet count, 0 when the file could not be written.
+size_t writeSphereStlBinary(const std::string& path, float radius, int rings, int segments,
+                            QVector3D centre);
+
 // ASCII STL text of a box.
 std::string boxStl(QVector3D min, QVector3D max);
 // Binary STL bytes of a box.
