@@ -78,13 +78,14 @@ using testsupport::qt::ScriptedFileDialogs;
 using testsupport::qt::waitUntil;
 
 // One attached printer of one extruder, its model's archetype and that of a
-// two-extruder model; quick jobs; slices with the stand-in's own G-code.
+// two-extruder model; jobs of a second, long enough for their notices to be
+// seen on a busy machine; slices with the stand-in's own G-code.
 standin::Scenario workshop() {
     standin::Scenario s =
         printertest::scenario({printertest::attached("Bench", printertest::kCorvela2, 1),
                                printertest::archetype("corvela_2", printertest::kCorvela2, 1),
                                printertest::archetype("corvela_2x", printertest::kCorvela2X, 2)});
-    s.settings.jobStepMs = 40;
+    s.settings.jobStepMs = 250;
     s.settings.jobProgressStep = 25;
     s.settings.slicer = "builtin";
     return s;
