@@ -215,6 +215,8 @@ TEST_F(LayerscopeDialogTest, ATwoExtruderPrinterShowsEachExtrudersColour) {
     answerer.run([&](QWidget* shown) {
         auto* view = shown->findChild<ToolpathGLWidget*>();
         ASSERT_NE(view, nullptr);
+        // Nothing is drawn before the X server shows the dialog.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
         ASSERT_TRUE(
             testsupport::qt::waitUntil([&] { return view->overlayWidget()->layerCount() == 8; }));
         // T1, the left extruder, prints the top layers.
