@@ -114,6 +114,22 @@ TEST_F(Reconnection, ALostConnectionIsTriedAgainUnlessAReconnectionIsUnderWay) {
     ASSERT_TRUE(waitUntil([&] { return client.isConnected(); })) << log.text();
 }
 
+TEST_F(Reconnection, AForgottenReconnectionLeavesTheWayFree) {
+    const std::string lost = "Lost the connection to the background service; reconnecting to ";
+    waitForBrindlex(&client, "carrier-pigeon:7");
+    // Another client's end leaves this reconnection trying.
+    brindlex::BrindlexQt other;
+    forgetReconnection(&other);
+    reconnectAfterLoss(&client, address);
+    EXPECT_FALSE(log.contains(lost)) << log.text();
+
+    forgetReconnection(&client);
+    standin.start();
+    reconnectAfterLoss(&client, address);
+    EXPECT_TRUE(log.contains(lost + address)) << log.text();
+    EXPECT_TRUE(client.isConnected());
+}
+
 TEST(ServiceNotice, IsShownWithoutButtonsWhileTheServiceOperationRuns) {
     struct Case {
         void (*operation)(QWidget*);

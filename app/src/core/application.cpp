@@ -108,6 +108,8 @@ Application::Application(int* argc, char** argv, const QString& logName,
 
 Application::~Application() {
     TemporaryDir::cleanManagedDirectories();
+    // No attempt may reach the connection once it has gone.
+    forgetReconnection(&*d->service);
     d.reset();
 }
 

@@ -72,4 +72,9 @@ void reconnectAfterLoss(brindlex::Brindlex* client, const std::string& startAddr
     waitForBrindlex(client, address);
 }
 
+void forgetReconnection(const brindlex::Brindlex* client) {
+    std::unique_ptr<WaitForBrindlex>& current = currentReconnection();
+    if (current && current->client() == client) current.reset();
+}
+
 bool runsWithoutWindows() { return false; }

@@ -30,6 +30,9 @@ void waitForBrindlex(brindlex::Brindlex* client, const std::string& address);
 // succeeded, else to `startAddress`, the address the program started with.
 void reconnectAfterLoss(brindlex::Brindlex* client, const std::string& startAddress);
 
+// Ends the reconnection of that client, if one is kept: the client is going.
+void forgetReconnection(const brindlex::Brindlex* client);
+
 // Whether the program goes on running when its last window has closed: it
 // does not.
 bool runsWithoutWindows();

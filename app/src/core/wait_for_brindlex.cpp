@@ -29,6 +29,8 @@ WaitForBrindlex::WaitForBrindlex(brindlex::Brindlex* client, const std::string& 
 
 WaitForBrindlex::~WaitForBrindlex() = default;
 
+const brindlex::Brindlex* WaitForBrindlex::client() const { return d->client; }
+
 const std::string& WaitForBrindlex::address() const { return d->address; }
 
 bool WaitForBrindlex::hasConnected() const { return d->connected; }

@@ -20,6 +20,7 @@ public:
                     QObject* parent = nullptr);
     ~WaitForBrindlex() override;
 
+    const brindlex::Brindlex* client() const;
     const std::string& address() const;
     // True once an attempt has succeeded.
     bool hasConnected() const;
