@@ -19,13 +19,7 @@ QGLWidget& sharedGLWidget() {
     return *widget;
 }
 
-EditorViewFixture::EditorViewFixture() {
-    static const bool registered = [] {
-        initializeResources();
-        return true;
-    }();
-    (void)registered;
-}
+EditorViewFixture::EditorViewFixture() { initializeResources(); }
 
 EditorViewFixture::~EditorViewFixture() = default;
 

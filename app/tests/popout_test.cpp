@@ -34,14 +34,6 @@ namespace {
 
 std::string text(const QString& s) { return s.toStdString(); }
 
-void registerResources() {
-    static const bool once = [] {
-        initializeResources();
-        return true;
-    }();
-    (void)once;
-}
-
 // The caption of a picture button (Label has no meta-object of its own).
 Label* captionOf(QWidget& button) {
     for (QWidget* child : button.findChildren<QWidget*>()) {
@@ -77,7 +69,7 @@ protected:
     enum Tool { Look, Move, Turn, ToolCount };
 
     void SetUp() override {
-        registerResources();
+        initializeResources();
         const char* names[] = {"Look", "Move", "Turn"};
         const char* overlays[] = {":/ui/transformbuttons/look.png",
                                   ":/ui/transformbuttons/move.png",
@@ -241,7 +233,7 @@ TEST_F(PopoutGroupTest, TextsInThePopoutsAreWhite) {
 // Popout and ViewPopout
 
 TEST(ViewPopoutTest, EachButtonAsksForItsView) {
-    registerResources();
+    initializeResources();
     ViewPopout popout(nullptr);
     popout.show();
     struct Case {
@@ -277,7 +269,7 @@ TEST(ViewPopoutTest, EachButtonAsksForItsView) {
 }
 
 TEST(ViewPopoutTest, TheMessagePageKeepsTheFooterUsable) {
-    registerResources();
+    initializeResources();
     ViewPopout popout(nullptr);
     popout.show();
     QAbstractButton* top = apptest::buttonWithText(popout, QStringLiteral("Top"));
@@ -305,7 +297,7 @@ TEST(ViewPopoutTest, TheMessagePageKeepsTheFooterUsable) {
 }
 
 TEST(PixmapLabelTest, AMissingPictureGivesAnEmptyLabel) {
-    registerResources();
+    initializeResources();
     std::unique_ptr<QLabel> missing(pixmapLabel(QStringLiteral(":/ui/no_such_view.png")));
     ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(!missing->pixmap() || missing->pixmap()->isNull());
@@ -319,7 +311,7 @@ TEST(PixmapLabelTest, AMissingPictureGivesAnEmptyLabel) {
 // NavigationControls
 
 TEST(NavigationControlsTest, TheZoomPairStandsFourPixelsRightOfTheHomePicture) {
-    registerResources();
+    initializeResources();
     NavigationControls controls(nullptr);
     LayeredButton* home = buttonWithToolTip(controls, "Reset view");
     LayeredButton* zoomIn = buttonWithToolTip(controls, "Zoom in");
@@ -346,7 +338,7 @@ TEST(NavigationControlsTest, TheZoomPairStandsFourPixelsRightOfTheHomePicture) {
 }
 
 TEST(NavigationControlsTest, EachButtonAnnouncesItsMove) {
-    registerResources();
+    initializeResources();
     NavigationControls controls(nullptr);
     controls.resize(controls.sizeHint());
     controls.show();
@@ -384,7 +376,7 @@ TEST(NavigationControlsTest, EachButtonAnnouncesItsMove) {
 class CheatSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerResources();
+        initializeResources();
         sheet.show();
         QApplication::setActiveWindow(&sheet);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));

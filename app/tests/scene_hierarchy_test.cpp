@@ -67,13 +67,7 @@ private:
 
 class SceneHierarchyTest : public scenetest::SceneFixture {
 protected:
-    SceneHierarchyTest() {
-        static const bool resources = [] {
-            initializeResources();
-            return true;
-        }();
-        (void)resources;
-    }
+    SceneHierarchyTest() { initializeResources(); }
 
     // The row of the node under its parent in the model, column `column`.
     QModelIndex indexOf(const QAbstractItemModel& model, const SceneNode* node, int column = 0) {

@@ -73,11 +73,7 @@ enum Quarter { TopLeft, TopRight, BottomLeft, BottomRight };
 class SkyboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            initializeResources();
-            return true;
-        }();
-        (void)registered;
+        initializeResources();
 
         ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("sky"))));
         const char* files[] = {"front.png", "left.png", "back.png",

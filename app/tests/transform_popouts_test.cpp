@@ -53,13 +53,7 @@ float turnedAbout(const SceneNode* node, const QVector3D& axis) {
 
 class PopoutTest : public scenetest::SceneFixture {
 protected:
-    PopoutTest() {
-        static const bool registered = [] {
-            initializeResources();
-            return true;
-        }();
-        (void)registered;
-    }
+    PopoutTest() { initializeResources(); }
 
     // The page the popout shows: its message or "" for the fields.
     static std::string page(QWidget& popout) {

@@ -39,14 +39,6 @@ QString qpath(const testsupport::TempDir& dir, const std::string& name) {
     return QString::fromStdString(dir.filePath(name));
 }
 
-void registerResources() {
-    static const bool once = [] {
-        initializeResources();
-        return true;
-    }();
-    (void)once;
-}
-
 // What a widget draws itself (no window background) on a transparent image.
 QImage rendered(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32);
@@ -167,7 +159,7 @@ QList<LayeredButton*> closeButtons(TranslucentPanel& panel) {
 }
 
 TEST(TranslucentPanelTest, PlacesTheCloseButtonByTheHeaderDirection) {
-    registerResources();
+    initializeResources();
     for (auto direction : {QBoxLayout::LeftToRight, QBoxLayout::RightToLeft}) {
         testsupport::LogCapture log;
         TranslucentPanel panel(direction, nullptr);
@@ -192,7 +184,7 @@ TEST(TranslucentPanelTest, PlacesTheCloseButtonByTheHeaderDirection) {
 }
 
 TEST(TranslucentPanelTest, AVerticalHeaderIsLoggedAndHasNoCloseButton) {
-    registerResources();
+    initializeResources();
     testsupport::LogCapture log;
     TranslucentPanel panel(QBoxLayout::TopToBottom, nullptr);
     panel.resize(300, 200);
@@ -213,7 +205,7 @@ TEST(TranslucentPanelTest, AVerticalHeaderIsLoggedAndHasNoCloseButton) {
 }
 
 TEST(TranslucentPanelTest, TheCloseButtonAnnouncesAClickAndLeavesThePanelShown) {
-    registerResources();
+    initializeResources();
     TranslucentPanel panel(QBoxLayout::RightToLeft, nullptr);
     panel.show();
     QSignalSpy closed(&panel, &TranslucentPanel::closeClicked);
@@ -337,7 +329,7 @@ TEST(CompositePixmapsTest, ANullPictureGivesACopyOfTheOtherAndTwoNullsThrow) {
 }
 
 TEST(LoadPixmapTest, AMissingFileThrowsAndAFileThatIsNoPictureGivesANullPicture) {
-    registerResources();
+    initializeResources();
     testsupport::TempDir dir;
     const QString missing = qpath(dir, "no such picture.png");
     try {
@@ -571,7 +563,7 @@ TEST(LayeredButtonTest, AMissingPictureLeavesTheConstructor) {
 // The pictures of the editor's controls
 
 TEST(EditorPicturesTest, EveryPictureTheControlsNameIsThere) {
-    registerResources();
+    initializeResources();
     std::vector<QString> paths = {
         QStringLiteral(":/cheat_sheet.png"),
         QStringLiteral(":/scene_nodes/scene_node_selected.png"),
