@@ -6,6 +6,7 @@
 #include "application_under_test.h"
 #include "printer_fixtures.h"
 #include "program_home.h"
+#include "scene_fixture.h"
 #include "test_meshes.h"
 #include "widget_lookup.h"
 #include "window_controls.h"
@@ -97,23 +98,24 @@ struct Box {
 };
 
 ::testing::AssertionResult near(const Box& box, const Box& expected) {
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(box.min[i] - expected.min[i]) > 0.01f ||
-            std::abs(box.max[i] - expected.max[i]) > 0.01f) {
-            auto text = [](const Box& b) {
-                return "(" + std::to_string(b.min.x()) + "," + std::to_string(b.min.y()) + "," +
-                       std::to_string(b.min.z()) + ")-(" + std::to_string(b.max.x()) + "," +
-                       std::to_string(b.max.y()) + "," + std::to_string(b.max.z()) + ")";
-            };
-            return ::testing::AssertionFailure() << text(box) << " is not " << text(expected);
-        }
-    }
-    return ::testing::AssertionSuccess();
+    ::testing::AssertionResult low = scenetest::near(box.min, expected.min, 0.01f);
+    if (!low) return low << " (lower corner)";
+    ::testing::AssertionResult high = scenetest::near(box.max, expected.max, 0.01f);
+    if (!high) return high << " (upper corner)";
+    return high;
 }
 
 Box partBox(Scene* scene) {
     const Vantrell::BoundingBox b = scene->partsRoot()->children().first()->minimalBounds();
     return {b.min(), b.max()};
+}
+
+// Where the thing's instance lies on the plate.
+Box worldBox(const LibZaziv::Instance& instance) {
+    const Eigen::AlignedBox3f b =
+        instance.mesh()->nonLocalAabb(instance.transform().asAffine3f().matrix());
+    return {QVector3D(b.min().x(), b.min().y(), b.min().z()),
+            QVector3D(b.max().x(), b.max().y(), b.max().z())};
 }
 
 // The bracket of the tests: 20 x 10 x 20 mm standing on the plate.
@@ -186,6 +188,13 @@ std::function<void(QWidget*)> makeItNow(QString* input, bool preview = false) {
         ASSERT_TRUE(waitUntil([&] { return dialog->mainButton()->isEnabled(); }));
         dialog->mainButton()->click();
     };
+}
+
+// How many requests for the method the stand-in has received.
+size_t requestCount(testsupport::Standin& standin, const std::string& method) {
+    size_t count = 0;
+    for (const standin::RequestRecord& r : standin->requests()) count += r.method == method;
+    return count;
 }
 
 // The newest job of that type as the stand-in keeps it (null when none).
@@ -299,11 +308,7 @@ TEST_F(EndToEnd, FromTheModelOnTheCommandLineThroughPrintsAnExportAndAPreviewToT
         EXPECT_EQ(instance.mesh()->triangles().size(), original->triangles().size());
         const Eigen::Vector3f localSize = instance.mesh()->aabb().sizes();
         EXPECT_TRUE(localSize.isApprox(Eigen::Vector3f(20, 10, 20), 1e-4f)) << localSize;
-        const Eigen::AlignedBox3f world =
-            instance.mesh()->nonLocalAabb(instance.transform().asAffine3f().matrix());
-        EXPECT_TRUE(near({QVector3D(world.min().x(), world.min().y(), world.min().z()),
-                          QVector3D(world.max().x(), world.max().y(), world.max().z())},
-                         kMovedTurnedScaled));
+        EXPECT_TRUE(near(worldBox(instance), kMovedTurnedScaled));
         EXPECT_EQ(instance.construction().name, "plastic A");
 
         // The print's notice follows it to the end.
@@ -375,11 +380,7 @@ TEST_F(EndToEnd, FromTheModelOnTheCommandLineThroughPrintsAnExportAndAPreviewToT
         // A slice with preview shows the stand-in's G-code layer by layer;
         // turning the preview down goes back to the dialog and prints
         // nothing.
-        const size_t printsBefore = [&] {
-            size_t n = 0;
-            for (const auto& r : standin->requests()) n += r.method == "print";
-            return n;
-        }();
+        const size_t printsBefore = requestCount(standin, "print");
         int layersShown = 0;
         {
             ModalAnswerer answers;
@@ -404,9 +405,7 @@ TEST_F(EndToEnd, FromTheModelOnTheCommandLineThroughPrintsAnExportAndAPreviewToT
         ASSERT_TRUE(gcode.open(QIODevice::ReadOnly));
         EXPECT_EQ(layersShown, QString::fromUtf8(gcode.readAll()).count(QStringLiteral(";LAYER:")));
         EXPECT_GT(layersShown, 0);
-        size_t printsAfter = 0;
-        for (const auto& r : standin->requests()) printsAfter += r.method == "print";
-        EXPECT_EQ(printsAfter, printsBefore);
+        EXPECT_EQ(requestCount(standin, "print"), printsBefore);
 
         // Closing asks about the unsaved scene; Cancel keeps the window.
         QPointer<LoomsteadWindow> open = window;
@@ -471,11 +470,7 @@ TEST_F(EndToEnd, AServiceGoneHalfwayIsReportedTheSceneStaysAndTheProgramReconnec
         made.read(input.toStdString());
         ASSERT_EQ(made.instances().size(), 1u);
         const LibZaziv::Instance& instance = made.instances().front();
-        const Eigen::AlignedBox3f world =
-            instance.mesh()->nonLocalAabb(instance.transform().asAffine3f().matrix());
-        EXPECT_TRUE(near({QVector3D(world.min().x(), world.min().y(), world.min().z()),
-                          QVector3D(world.max().x(), world.max().y(), world.max().z())},
-                         moved));
+        EXPECT_TRUE(near(worldBox(instance), moved));
         const std::string log = apptest::logFileText();
         EXPECT_NE(log.find("Lost the connection to the background service; reconnecting to " +
                            standin.address()),

@@ -42,9 +42,9 @@ _loomstead_add_app_test(app-loomstead-window-tests
 # The program as a user runs it, from the model on its command line to the
 # closed window; the screenshot it takes is kept in the build's artifacts.
 _loomstead_add_app_test(app-end-to-end-tests
-  ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/test_meshes.cpp
-  ${_loomstead_tests}/widget_lookup.cpp ${_loomstead_tests}/window_controls.cpp
-  ${_loomstead_tests}/end_to_end_test.cpp)
+  ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/scene_fixture.cpp
+  ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/widget_lookup.cpp
+  ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/end_to_end_test.cpp)
 foreach(_with_meshes app-loomstead-application-tests app-loomstead-program-tests
                     app-loomstead-window-tests app-end-to-end-tests)
   if(TARGET ${_with_meshes})
