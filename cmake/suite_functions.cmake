@@ -93,3 +93,17 @@ function(suite_add_fuzzer name)
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/fuzz-lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 300)
 endfunction()
+
+# suite_include_parts(<folders...>)
+# Tests, benchmarks, fuzzers and tools describe themselves in small .cmake
+# files in folders of their own (tests/, bench/, ...) next to the calling
+# CMakeLists.txt; this includes every one of them, in the caller's scope.
+macro(suite_include_parts)
+  foreach(_suite_parts_folder ${ARGN})
+    file(GLOB _suite_parts CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${_suite_parts_folder}/*.cmake)
+    foreach(_suite_part IN LISTS _suite_parts)
+      include(${_suite_part})
+    endforeach()
+  endforeach()
+endmacro()

@@ -18,12 +18,12 @@
 #include "program_home.h"
 #include "test_meshes.h"
 
-#include "core/loomstead_application.h"
+#include "shell/loomstead_application.h"
 #include "model/editor_state.h"
-#include "objtree/mesh_node.h"
+#include "model/mesh_node.h"
 #include "view/editorwindow/editor_gl_widget.h"
-#include "view/loomstead_window.h"
-#include "view/scene/scene.h"
+#include "window/loomstead_window.h"
+#include "model/scene.h"
 
 #include <zaziv/mesh.h>
 

@@ -8,9 +8,9 @@
 
 #include <core/preferences.h>
 #include <model/editor_state.h>
-#include <objtree/mesh_hull.h>
-#include <objtree/mesh_node.h>
-#include <view/scene/scene.h>
+#include <model/mesh_hull.h>
+#include <model/mesh_node.h>
+#include <model/scene.h>
 
 #include <brindlex-ui/service/brindlex_qt.h>
 #include <viewkit/view_model.h>

@@ -1,3 +1,3 @@
-#include "core/start_up.h"
+#include "shell/start_up.h"
 
 int main(int argc, char** argv) { return loomsteadMain(argc, argv); }

@@ -1,9 +1,9 @@
 #include "application_under_test.h"
 
-#include "core/loomstead_application.h"
-#include "core/start_up.h"
+#include "shell/loomstead_application.h"
+#include "shell/start_up.h"
 #include "core/user_folders.h"
-#include "view/loomstead_window.h"
+#include "window/loomstead_window.h"
 
 #include <brindlex-ui/core/widget_factory.h>
 #include <brindlex-ui/firmware_upload/old_firmware_check.h>

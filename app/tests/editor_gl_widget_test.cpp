@@ -4,11 +4,11 @@
 
 #include <controller/editor_event_handler.h>
 #include <model/editor_state.h>
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 #include <view/editorwindow/assembly_scene.h>
 #include <view/editorwindow/renderable.h>
 #include <view/editorwindow/view_actions.h>
-#include <view/scene/scene.h>
+#include <model/scene.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/wait.h>

@@ -6,7 +6,7 @@
 #include "scene_fixture.h"
 
 #include <controller/editor_event_handler.h>
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 
 #include <viewkit/azimuth_zenith_controller.h>
 

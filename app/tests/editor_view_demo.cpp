@@ -12,15 +12,15 @@
 #include "test_meshes.h"
 
 #include <controller/editor_event_handler.h>
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <core/preferences.h>
 #include <model/editor_state.h>
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 #include <view/editorwindow/assembly_scene.h>
 #include <view/editorwindow/drag_view.h>
 #include <view/editorwindow/editor_gl_widget.h>
 #include <view/editorwindow/view_actions.h>
-#include <view/scene/scene.h>
+#include <model/scene.h>
 #include <widgets/info_popout.h>
 #include <widgets/move_popout.h>
 #include <widgets/scale_popout.h>

@@ -2,10 +2,10 @@
 
 #include "test_meshes.h"
 
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <model/editor_state.h>
-#include <objtree/mesh_node.h>
-#include <view/scene/scene.h>
+#include <model/mesh_node.h>
+#include <model/scene.h>
 
 #include <viewkit/view_model.h>
 

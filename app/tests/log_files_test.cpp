@@ -1,5 +1,5 @@
 #include <core/build_identity.h>
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <core/log_files.h>
 
 #include "program_home.h"

@@ -1,13 +1,13 @@
 // The printing program's application object: the windows it opens and
 // counts, files the desktop asks it to open, the escaping exceptions it
 // catches, its about dialog, its menu and what it leaves behind.
-#include "core/loomstead_application.h"
+#include "shell/loomstead_application.h"
 #include "application_under_test.h"
-#include "core/application.h"
+#include "shell/application.h"
 #include "model/editor_state.h"
 #include "test_meshes.h"
 #include "view/about_dialog.h"
-#include "view/loomstead_window.h"
+#include "window/loomstead_window.h"
 
 #include <brindlex-ui/core/temporary_dir.h>
 #include <brindlex-ui/service/brindlex_qt.h>

@@ -1,6 +1,6 @@
 // The printing program's command line: the usage text of --help, the options
 // that count, the service address and the log threshold.
-#include "core/command_line.h"
+#include "shell/command_line.h"
 #include "program_home.h"
 
 #include <brindlex/log.h>

@@ -4,7 +4,7 @@
 #include "application_under_test.h"
 #include "program_home.h"
 #include "test_meshes.h"
-#include "view/loomstead_window.h"
+#include "window/loomstead_window.h"
 
 #include <testsupport/qt/modal_answerer.h>
 #include <testsupport/refusing_port.h>
@@ -12,7 +12,7 @@
 #include <testsupport/standin.h>
 #include <testsupport/temp_dir.h>
 
-#include "core/loomstead_application.h"
+#include "shell/loomstead_application.h"
 #include "core/preferences.h"
 
 #include <brindlex-ui/service/brindlex_qt.h>

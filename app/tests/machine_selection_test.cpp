@@ -1,7 +1,7 @@
 #include <core/preferences.h>
 #include <model/editor_state.h>
 #include <model/machine_selection.h>
-#include <model/machine_selection_action.h>
+#include <view/machine_selection_action.h>
 
 #include "program_home.h"
 

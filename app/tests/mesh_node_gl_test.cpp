@@ -2,8 +2,8 @@
 // context (run under an X server).
 #include "scene_fixture.h"
 
-#include <objtree/display_list_cache.h>
-#include <objtree/mesh_node.h>
+#include <view/display_list_cache.h>
+#include <model/mesh_node.h>
 
 #include <QGLWidget>
 #include <QOpenGLContext>

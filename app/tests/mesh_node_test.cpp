@@ -1,7 +1,7 @@
 #include "scene_fixture.h"
 
-#include <objtree/mesh_hull.h>
-#include <objtree/mesh_node.h>
+#include <model/mesh_hull.h>
+#include <model/mesh_node.h>
 
 #include <viewkit/geometry.h>
 

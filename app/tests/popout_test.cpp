@@ -3,7 +3,7 @@
 
 #include "widget_lookup.h"
 
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <widgets/cheat_sheet.h>
 #include <widgets/label.h>
 #include <widgets/layered_button.h>

@@ -1,5 +1,5 @@
 #include <core/preferences.h>
-#include <util/version_text.h>
+#include <core/version_text.h>
 
 #include "program_home.h"
 

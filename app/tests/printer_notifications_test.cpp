@@ -4,7 +4,7 @@
 #include <view/printer_notifications.h>
 #include <view/progress_bar.h>
 
-#include <core/initialize.h>
+#include <shell/initialize.h>
 
 #include "printer_fixtures.h"
 #include "program_home.h"

@@ -1,4 +1,4 @@
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <core/preferences.h>
 #include <model/machine_selection.h>
 #include <view/printer_panel.h>

@@ -1,7 +1,7 @@
 // The named edits of a scene and their undo history.
 #include "scene_fixture.h"
 
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 
 #include <viewkit/geometry.h>
 

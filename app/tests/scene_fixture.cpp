@@ -1,7 +1,7 @@
 #include "scene_fixture.h"
 
-#include <objtree/mesh_node.h>
-#include <view/scene/finite.h>
+#include <model/mesh_node.h>
+#include <model/finite.h>
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include <core/preferences.h>
 #include <model/editor_state.h>
-#include <view/scene/scene.h>
+#include <model/scene.h>
 
 #include <brindlex-ui/service/brindlex_qt.h>
 #include <viewkit/view_model.h>

@@ -1,10 +1,10 @@
 // The tree of scene nodes as the diagnostic hierarchy view shows it.
 #include "scene_fixture.h"
 
-#include <core/initialize.h>
-#include <objtree/mesh_node.h>
-#include <view/scene/scene_hierarchy_model.h>
-#include <view/scene/scene_hierarchy_view.h>
+#include <shell/initialize.h>
+#include <model/mesh_node.h>
+#include <view/scene_hierarchy_model.h>
+#include <view/scene_hierarchy_view.h>
 
 #include <testsupport/temp_dir.h>
 #include <zaziv/file_format.h>

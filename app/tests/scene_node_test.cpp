@@ -1,4 +1,4 @@
-#include <objtree/scene_node.h>
+#include <model/scene_node.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "scene_fixture.h"
 
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 
 #include <viewkit/geometry.h>
 

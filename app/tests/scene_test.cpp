@@ -1,7 +1,7 @@
 #include "scene_fixture.h"
 
 #include <model/machine_selection.h>
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/modal_answerer.h>

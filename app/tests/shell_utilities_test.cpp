@@ -1,7 +1,7 @@
 #include <util/desktop.h>
 #include <util/fonts.h>
 #include <util/save_file_filters.h>
-#include <util/toolhead_names.h>
+#include <model/toolhead_names.h>
 #include <view/about_dialog.h>
 
 #include "program_home.h"

@@ -1,7 +1,7 @@
 // The sky box behind the editor's scene, drawn in an OpenGL view from the
 // middle of the cube.
 
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <core/preferences.h>
 #include <view/editorwindow/skybox.h>
 

@@ -3,9 +3,9 @@
 #include "scene_fixture.h"
 #include "widget_lookup.h"
 
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <model/machine_selection.h>
-#include <objtree/mesh_node.h>
+#include <model/mesh_node.h>
 #include <widgets/info_popout.h>
 #include <widgets/move_popout.h>
 #include <widgets/scale_popout.h>

@@ -1,7 +1,7 @@
 // The update check against an HTTPS server of the test: which release is
 // offered, the manifests that are refused, and which download links open.
 #include "application_under_test.h"
-#include "core/loomstead_application.h"
+#include "shell/loomstead_application.h"
 #include "loopback_web_server.h"
 #include "program_home.h"
 

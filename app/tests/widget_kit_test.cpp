@@ -2,7 +2,7 @@
 // picture buttons, the two picture functions, and the pictures the editor's
 // controls are built from.
 
-#include <core/initialize.h>
+#include <shell/initialize.h>
 #include <util/fonts.h>
 #include <widgets/label.h>
 #include <widgets/layered_button.h>

@@ -1,7 +1,7 @@
 #include "window_controls.h"
 
 #include "view/editorwindow/editor_gl_widget.h"
-#include "view/loomstead_window.h"
+#include "window/loomstead_window.h"
 #include "widgets/label.h"
 #include "widgets/layered_button.h"
 

@@ -4,7 +4,7 @@
 #include "controller/scaling_op_controller.h"
 #include "controller/selection_controller.h"
 #include "controller/translate_op_controller.h"
-#include "view/scene/scene.h"
+#include "model/scene.h"
 
 #include <viewkit/azimuth_zenith_controller.h>
 

@@ -1,6 +1,6 @@
 #include "controller/rotate_op_controller.h"
 
-#include "view/scene/scene.h"
+#include "model/scene.h"
 
 #include <viewkit/view_model.h>
 

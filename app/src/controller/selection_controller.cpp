@@ -1,7 +1,7 @@
 #include "controller/selection_controller.h"
 
-#include "objtree/scene_node.h"
-#include "view/scene/scene.h"
+#include "model/scene_node.h"
+#include "model/scene.h"
 
 #include <QGraphicsSceneMouseEvent>
 

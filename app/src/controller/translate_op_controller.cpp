@@ -1,7 +1,7 @@
 #include "controller/translate_op_controller.h"
 
-#include "view/scene/finite.h"
-#include "view/scene/scene.h"
+#include "model/finite.h"
+#include "model/scene.h"
 
 #include <viewkit/view_model.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/user_folders.h"
 #include "platform/user_data_protection.h"
-#include "util/version_text.h"
+#include "core/version_text.h"
 
 #include <brindlex-ui/core/printer_type.h>
 #include <brindlex-ui/widgets/color_combo_box.h>

@@ -1,6 +1,6 @@
 #include "view/about_dialog.h"
 
-#include "util/version_text.h"
+#include "core/version_text.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

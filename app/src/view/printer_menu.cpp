@@ -1,7 +1,7 @@
 #include "view/printer_menu.h"
 
 #include "model/machine_selection.h"
-#include "model/machine_selection_action.h"
+#include "view/machine_selection_action.h"
 
 #include <brindlex-ui/core/printer_type.h>
 #include <brindlex-ui/core/widget_factory.h>

@@ -2,9 +2,9 @@
 
 #include "core/preferences.h"
 #include "model/machine_selection.h"
-#include "objtree/scene_node.h"
+#include "model/scene_node.h"
 #include "util/fonts.h"
-#include "view/scene/scene.h"
+#include "model/scene.h"
 
 #include <brindlex-ui/widgets/color_label.h>
 #include <brindlex-ui/widgets/push_button.h>

@@ -1,6 +1,6 @@
 #include "widgets/move_popout.h"
 
-#include "view/scene/scene.h"
+#include "model/scene.h"
 #include "widgets/axis_name_label.h"
 
 #include <brindlex-ui/widgets/double_spin_box.h>

@@ -1,7 +1,7 @@
 #include "widgets/scale_popout.h"
 
 #include "util/fonts.h"
-#include "view/scene/scene.h"
+#include "model/scene.h"
 #include "widgets/axis_name_label.h"
 
 #include <brindlex-ui/widgets/double_spin_box.h>

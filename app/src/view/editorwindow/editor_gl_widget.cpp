@@ -3,7 +3,7 @@
 #include "controller/editor_event_handler.h"
 #include "model/editor_state.h"
 #include "view/editorwindow/assembly_scene.h"
-#include "view/scene/scene.h"
+#include "model/scene.h"
 
 #include <viewkit/view_model.h>
 

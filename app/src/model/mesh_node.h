@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/scene_node.h"
+
+#include <memory>
+
+class MachineSelection;
+
+namespace LibZaziv {
+class Mesh;
+}
+
+// The scene node that carries geometry: one shared mesh, drawn through the
+// process-wide display list of that mesh in the colour of the extruder that
+// prints it, outlined when selected or hovered. Children of a mesh node are
+// not drawn. The mesh is never changed by the node; edits change only the
+// transform and toolhead.
+class MeshNode : public SceneNode {
+public:
+    // Named after the mesh. The machine selection (may be null, then the node
+    // is grey) gives the extruder colours. Nothing is compiled before the
+    // first draw.
+    MeshNode(std::shared_ptr<LibZaziv::Mesh> mesh, MachineSelection* machineSelection);
+    ~MeshNode() override;
+
+    void renderGL() override;
+    bool hasMesh() const override;
+    QVector3D center() const override;
+    Vantrell::BoundingBox localBounds() const override;
+    // Kept while the transform and mesh stay the same: it is asked on every
+    // repaint of the hierarchy view and by every check and layout.
+    Vantrell::BoundingBox minimalBounds() const override;
+    // Turns the node so that the face of its convex hull nearest to facing
+    // down rests on the plate, about its centre, then drops it onto z = 0.
+    void layFlat() override;
+    // Shares the mesh and machine selection; draws with a list of its own
+    // entry.
+    SceneNode* clone() const override;
+
+    std::shared_ptr<LibZaziv::Mesh> mesh() const { return mesh_; }
+    MachineSelection* machineSelection() const { return machineSelection_; }
+    void setMachineSelection(MachineSelection* selection) { machineSelection_ = selection; }
+    // 0 until the node is first drawn.
+    unsigned int displayList() const { return displayList_; }
+
+private:
+    MeshNode(const MeshNode& other);
+
+    void callList();
+
+    std::shared_ptr<LibZaziv::Mesh> mesh_;
+    MachineSelection* machineSelection_;
+    unsigned int displayList_ = 0;
+
+    // The mesh's share of minimalBounds, for the transform it was made for.
+    mutable LibZaziv::Transform boundsTransform_;
+    mutable Vantrell::BoundingBox meshBounds_;
+    mutable bool boundsValid_ = false;
+};

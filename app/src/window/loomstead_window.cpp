@@ -1,0 +1,1125 @@
+#include "window/loomstead_window.h"
+#include "window/window_host.h"
+
+#include "controller/editor_event_handler.h"
+#include "core/preferences.h"
+#include "core/service_restart.h"
+#include "core/user_folders.h"
+#include "model/editor_state.h"
+#include "model/machine_selection.h"
+#include "model/scene_node.h"
+#include "util/desktop.h"
+#include "util/save_file_filters.h"
+#include "window/document_files.h"
+#include "view/editorwindow/assembly_scene.h"
+#include "view/editorwindow/drag_view.h"
+#include "view/editorwindow/editor_gl_widget.h"
+#include "view/editorwindow/view_actions.h"
+#include "view/extruder_messages.h"
+#include "view/first_run_message.h"
+#include "window/make_choices.h"
+#include "view/notification_group.h"
+#include "view/printer_menu.h"
+#include "view/printer_notifications.h"
+#include "view/printer_panel.h"
+#include "model/scene.h"
+#include "view/scene_hierarchy_view.h"
+#include "view/settings_dialog.h"
+#include "view/vantrell_brand.h"
+#include "widgets/cheat_sheet.h"
+#include "widgets/info_popout.h"
+#include "widgets/layered_button.h"
+#include "widgets/move_popout.h"
+#include "widgets/navigation_controls.h"
+#include "widgets/popout_group.h"
+#include "widgets/scale_popout.h"
+#include "widgets/translucent_widget.h"
+#include "widgets/turn_popout.h"
+#include "widgets/view_popout.h"
+
+#include <brindlex-ui/core/file_chooser.h>
+#include <brindlex-ui/core/message_box.h>
+#include <brindlex-ui/core/messages.h>
+#include <brindlex-ui/core/service_control.h>
+#include <brindlex-ui/core/widget_factory.h>
+#include <brindlex-ui/service/brindlex_qt.h>
+#include <brindlex/log.h>
+#include <brindlex/printer.h>
+#include <viewkit/ground.h>
+#include <viewkit/view_model.h>
+#include <zaziv/file_format.h>
+#include <zaziv/io_error.h>
+#include <zaziv/version_error.h>
+#include <zaziv/zaziv.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalMapper>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The program's online documentation.
+const char kOnlineHelpUrl[] = "https://www.vantrell.example/support/loomstead";
+
+// The process-wide event type that asks a window for the dual-extrusion help.
+int dualExtrusionEvent() {
+    static const int type = QEvent::registerEventType();
+    return type;
+}
+
+// The lower-cased suffix of a dragged or dropped entry, as the thing library
+// compares extensions.
+std::string droppedSuffix(const QUrl& url) {
+    return QFileInfo(url.toLocalFile()).suffix().toLower().toStdString();
+}
+
+}  // namespace
+
+class LoomsteadWindow::Private {
+public:
+    Private(LoomsteadWindow* q, brindlex::BrindlexQt& connection, WindowHost* app)
+        : sceneCloseTest(std::make_shared<SceneCloseTest>(q)),
+          jobCloseTest(std::make_shared<JobCloseTest>(q)),
+          view(new EditorGLWidget(connection, app->preferences(), *app->sharedGLWidget(),
+                                  Vantrell::Ground::Rectangle, groundFlags(app->preferences()),
+                                  nullptr)),
+          application(app),
+          dragView(std::make_unique<DragView>(view->scene(), &view->viewModel(),
+                                              view->eventHandler(), nullptr)),
+          service(&connection),
+          dualExtrusionEventType(dualExtrusionEvent()),
+          printerMenu(std::make_unique<PrinterMenu>(connection, app->widgetFactory(),
+                                                    view->editorState()->machineSelection())) {}
+
+    static Vantrell::Ground::DrawFlags groundFlags(Preferences* preferences) {
+        const Preferences::Graphics graphics = preferences->graphics();
+        int flags = Vantrell::Ground::MachineBounds | Vantrell::Ground::Logo;
+        if (graphics.drawCoarseGrid) flags |= Vantrell::Ground::CoarseGrid;
+        if (graphics.drawFineGrid) flags |= Vantrell::Ground::FineGrid;
+        if (graphics.drawSmoothLines) flags |= Vantrell::Ground::SmoothLines;
+        return static_cast<Vantrell::Ground::DrawFlags>(flags);
+    }
+
+    Preferences* preferences() const { return application->preferences(); }
+
+    std::shared_ptr<SceneCloseTest> sceneCloseTest;
+    std::shared_ptr<JobCloseTest> jobCloseTest;
+    CloseHandler closeHandler;
+    // The central widget, owned by the window.
+    EditorGLWidget* view;
+    WindowHost* application;
+    // Destroyed before the view: its labels live in the view's scene.
+    std::unique_ptr<DragView> dragView;
+    CheatSheet* cheatSheet = nullptr;
+    FirstRunMessage* firstRunMessage = nullptr;
+
+    QAction* viewAction = nullptr;
+    QAction* moveAction = nullptr;
+    QAction* rotateAction = nullptr;
+    QAction* scaleAction = nullptr;
+    QAction* objectAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* addAction = nullptr;
+    QAction* makeAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* quickHelpAction = nullptr;
+    QAction* onlineHelpAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QAction* settingsAction = nullptr;
+    QAction* quitAction = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* pasteAction = nullptr;
+    QAction* cutAction = nullptr;
+    QAction* duplicateAction = nullptr;
+    QAction* makeFromFileAction = nullptr;
+    QAction* exportAction = nullptr;
+    QAction* stopServiceAction = nullptr;
+    QAction* restartServiceAction = nullptr;
+    QAction* showServiceLogAction = nullptr;
+    QAction* selectAllAction = nullptr;
+    QAction* deselectAllAction = nullptr;
+    QAction* openAction = nullptr;
+    QAction* autoLayoutAction = nullptr;
+    QAction* perspectiveAction = nullptr;
+    QAction* orthographicAction = nullptr;
+
+    PrinterPanel* printerPanel = nullptr;
+    NotificationGroup* notificationGroup = nullptr;
+    PopoutGroup* popoutGroup = nullptr;
+    brindlex::BrindlexQt* service;
+    QMenu* recentMenu = nullptr;
+    QSignalMapper recentFilesMapper;
+    int dualExtrusionEventType;
+    std::unique_ptr<PrinterMenu> printerMenu;
+    std::unique_ptr<ViewActions> viewActions;
+};
+
+LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
+                                 WindowHost* application, const QString& path,
+                                 QWidget* parent)
+    : QMainWindow(parent), d(std::make_unique<Private>(this, connection, application)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &LoomsteadWindow::objectsCopied, this,
+            [application](SceneSelection selection) { application->setPasteBuffer(selection); });
+    application->onPasteBufferChanged(this, [this] { resetPasteOffset(); });
+    connect(&connection, &brindlex::BrindlexQt::jobConcluded, this, &LoomsteadWindow::showJobError);
+    d->closeHandler.add(d->sceneCloseTest);
+    d->closeHandler.add(d->jobCloseTest);
+
+    setupLayout();
+
+    if (path.isEmpty()) {
+        setWindowFilePath(QStringLiteral("Untitled.zaziv"));
+    } else {
+        openFile(path);
+    }
+}
+
+LoomsteadWindow::~LoomsteadWindow() {
+    // The read-out and the menu go before the view whose scene and printer
+    // selection they use; the view goes before the rest of the window, whose
+    // slots its signals reach.
+    d->dragView.reset();
+    d->printerMenu.reset();
+    delete d->view;
+}
+
+EditorState* LoomsteadWindow::editorState() const { return d->view->editorState(); }
+
+Scene* LoomsteadWindow::scene() const { return d->view->scene(); }
+
+EditorEventHandler* LoomsteadWindow::eventHandler() const { return d->view->eventHandler(); }
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void LoomsteadWindow::setupLayout() {
+    EditorGLWidget* view = d->view;
+    setCentralWidget(view);
+    connect(view->scene(), &Scene::becameDualExtrusion, this,
+            &LoomsteadWindow::sceneBecameDualExtrusion);
+    connect(view->editorState(), &EditorState::buildVolumeChanged, view->assemblyScene(),
+            &AssemblyScene::animateMachineBounds);
+    view->assemblyScene()->setDragView(d->dragView.get());
+
+    createModeActions();
+    createActions();
+    createPrinterWidgets();
+    createMenus();
+
+    auto middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(createTransformButtons(), 1, Qt::AlignLeft | Qt::AlignVCenter);
+    middle->addWidget(d->notificationGroup, 0, Qt::AlignLeft | Qt::AlignBottom);
+
+    auto bottom = new QHBoxLayout;
+    bottom->addWidget(new VantrellBrand(), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    bottom->addWidget(d->printerPanel, 0, Qt::AlignRight | Qt::AlignVCenter);
+    bottom->setContentsMargins(4, 0, 4, 0);
+    auto bar = new TranslucentWidget(nullptr);
+    bar->setLayout(bottom);
+    bar->setMargins(0, 3, 0, 0);
+
+    auto column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(createFileButtons(), 0);
+    column->addLayout(middle, 1);
+    column->addWidget(bar, 0);
+    view->overlayWidget()->setLayout(column);
+
+    d->cheatSheet = new CheatSheet(nullptr);
+    d->cheatSheet->hide();
+    connect(d->quickHelpAction, &QAction::triggered, d->cheatSheet, &QWidget::show);
+
+    if (!d->preferences()->firstRunMessageShown()) {
+        d->firstRunMessage =
+            new FirstRunMessage(*d->service, view->editorState()->machineSelection(), nullptr);
+        d->preferences()->markFirstRunMessageShown();
+    }
+
+    view->assemblyScene()->addWidget(view->overlayWidget());
+    view->assemblyScene()->addWidget(d->cheatSheet);
+    if (d->firstRunMessage) view->assemblyScene()->addWidget(d->firstRunMessage);
+
+    setAcceptDrops(true);
+    view->overlayWidget()->setAcceptDrops(false);
+    setupWindowIcon();
+    connectDocumentSignals();
+
+    const QByteArray geometry = d->preferences()->lastWindowGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+void LoomsteadWindow::createPrinterWidgets() {
+    d->printerPanel =
+        new PrinterPanel(*d->service, d->view->editorState()->machineSelection(), nullptr);
+    d->notificationGroup = new NotificationGroup(nullptr);
+    new PrinterNotifications(*d->service, d->notificationGroup, d->notificationGroup);
+}
+
+QHBoxLayout* LoomsteadWindow::createFileButtons() {
+    EditorEventHandler* handler = d->view->eventHandler();
+    auto navigation = new NavigationControls(this);
+    connect(navigation, &NavigationControls::navIn, handler, &EditorEventHandler::navIn);
+    connect(navigation, &NavigationControls::navOut, handler, &EditorEventHandler::navOut);
+    connect(navigation, &NavigationControls::navHome, handler, &EditorEventHandler::navHome);
+
+    struct Row {
+        const char* text;
+        const char* toolTip;
+        const char* overlay;
+        std::function<void()> clicked;
+    };
+    const std::vector<Row> rows = {
+        {QT_TR_NOOP("Add"), QT_TR_NOOP("Add an object"), ":/ui/filebuttons/add.png",
+         [this] { d->addAction->trigger(); }},
+        {QT_TR_NOOP("Make"), QT_TR_NOOP("Make It"), ":/ui/filebuttons/make.png",
+         [this] { d->makeAction->trigger(); }},
+        {QT_TR_NOOP("Save"), QT_TR_NOOP("Save this"), ":/ui/filebuttons/save.png",
+         [this] { saveInternal(); }},
+        {QT_TR_NOOP("Help!"), QT_TR_NOOP("I need help"), ":/ui/filebuttons/help.png",
+         [this] { d->quickHelpAction->trigger(); }},
+    };
+    std::vector<LayeredButton*> buttons;
+    for (const Row& row : rows) {
+        auto button = new LayeredButton(tr(row.toolTip), tr(row.text),
+                                        QStringLiteral(":/ui/filebuttons/background"),
+                                        QString::fromLatin1(row.overlay), false, this);
+        connect(button, &QAbstractButton::clicked, this, row.clicked);
+        buttons.push_back(button);
+    }
+
+    auto centre = new QHBoxLayout;
+    centre->setAlignment(Qt::AlignCenter | Qt::AlignTop);
+    for (int i = 0; i < 3; ++i) centre->addWidget(buttons[i]);
+    centre->insertSpacing(1, 8);
+    centre->insertSpacing(3, 8);
+
+    auto row = new QHBoxLayout;
+    row->setContentsMargins(9, 9, 9, 9);
+    row->addWidget(navigation, 1, Qt::AlignLeft | Qt::AlignTop);
+    row->addLayout(centre, 0);
+    row->addWidget(buttons[3], 1, Qt::AlignRight | Qt::AlignTop);
+    return row;
+}
+
+PopoutGroup* LoomsteadWindow::createTransformButtons() {
+    struct Tool {
+        const char* text;
+        const char* toolTip;
+        const char* overlay;
+        QAction* action;
+    };
+    const std::vector<Tool> tools = {
+        {QT_TR_NOOP("Look"), QT_TR_NOOP("Change my view [L]\nClick twice for more options"),
+         ":/ui/transformbuttons/look.png", d->viewAction},
+        {QT_TR_NOOP("Move"), QT_TR_NOOP("Move objects [M]\nClick twice for more options"),
+         ":/ui/transformbuttons/move.png", d->moveAction},
+        {QT_TR_NOOP("Scale"), QT_TR_NOOP("Scale objects [S]\nClick twice for more options"),
+         ":/ui/transformbuttons/scale.png", d->scaleAction},
+        {QT_TR_NOOP("Turn"), QT_TR_NOOP("Rotate objects [T]\nClick twice for more options"),
+         ":/ui/transformbuttons/turn.png", d->rotateAction},
+        {QT_TR_NOOP("Object"),
+         QT_TR_NOOP("Part info & properties [O]\nClick twice for more options"),
+         ":/ui/transformbuttons/info.png", d->objectAction},
+    };
+    std::vector<LayeredButton*> buttons;
+    for (const Tool& tool : tools) {
+        auto button = new LayeredButton(tr(tool.toolTip), tr(tool.text),
+                                        QStringLiteral(":/ui/transformbuttons/background"),
+                                        QString::fromLatin1(tool.overlay), true, this);
+        connect(button, &QAbstractButton::clicked, tool.action, &QAction::trigger);
+        connect(tool.action, &QAction::triggered, button, &QAbstractButton::setChecked);
+        buttons.push_back(button);
+    }
+    buttons[0]->setChecked(true);
+
+    Scene* scene = d->view->scene();
+    EditorEventHandler* handler = d->view->eventHandler();
+    auto viewPopout = new ViewPopout(nullptr);
+    connect(viewPopout, &ViewPopout::viewFromTop, handler, &EditorEventHandler::navTop);
+    connect(viewPopout, &ViewPopout::viewFromSide, handler, &EditorEventHandler::navSide);
+    connect(viewPopout, &ViewPopout::viewFromFront, handler, &EditorEventHandler::navFront);
+    connect(viewPopout, &ViewPopout::viewFromHome, handler, &EditorEventHandler::navHome);
+
+    d->popoutGroup = new PopoutGroup(this);
+    d->popoutGroup->addPopout(buttons[0], viewPopout, d->viewAction);
+    d->popoutGroup->addPopout(buttons[1], new MovePopout(scene, nullptr), d->moveAction);
+    d->popoutGroup->addPopout(buttons[3], new TurnPopout(scene, nullptr), d->rotateAction);
+    d->popoutGroup->addPopout(buttons[2], new ScalePopout(scene, nullptr), d->scaleAction);
+    d->popoutGroup->addPopout(buttons[4],
+                              new InfoPopout(scene, d->view->editorState()->machineSelection(),
+                                             d->preferences(), nullptr),
+                              d->objectAction);
+    return d->popoutGroup;
+}
+
+void LoomsteadWindow::setupWindowIcon() {
+    QIcon icon;
+    for (const char* size : {"16x16", "24x24", "32x32", "64x64", "128x128", "256x256", "512x512"}) {
+        icon.addFile(QStringLiteral(":/app_icons/hicolor/%1/apps/loomstead.png")
+                         .arg(QString::fromLatin1(size)),
+                     QSize(), QIcon::Normal, QIcon::Off);
+    }
+    setWindowIcon(icon);
+}
+
+void LoomsteadWindow::connectDocumentSignals() {
+    EditorState* state = d->view->editorState();
+    MachineSelection* selection = state->machineSelection();
+    connect(state, &EditorState::documentLocationChanged, this,
+            &LoomsteadWindow::setWindowDocument);
+    connect(d->view->scene(), &Scene::selectionContentsEdited, state,
+            qOverload<>(&EditorState::recordModified));
+    connect(state, &EditorState::modifyStateChanged, this,
+            qOverload<bool>(&LoomsteadWindow::setWindowDocumentModified));
+    connect(selection, &MachineSelection::dualExtrusionUIToggled, this,
+            &LoomsteadWindow::toggleDualExtrusionUI);
+    connect(selection, &MachineSelection::selected, this, &LoomsteadWindow::printerSelected);
+    if (brindlex::Printer* printer = selection->printer()) {
+        d->objectAction->setEnabled(printer->numberOfExtruders() > 1);
+        if (d->popoutGroup) d->popoutGroup->toggleActionEnabled(d->objectAction);
+    }
+    connect(&d->recentFilesMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::addFile);
+}
+
+void LoomsteadWindow::resizeEvent(QResizeEvent* e) {
+    const QRect area = d->view->rect();
+    for (QWidget* panel :
+         {static_cast<QWidget*>(d->cheatSheet), static_cast<QWidget*>(d->firstRunMessage)}) {
+        if (!panel) continue;
+        const QSize size = panel->size();
+        panel->setGeometry((area.left() + area.right()) / 2 - size.width() / 2,
+                           (area.top() + area.bottom()) / 2 - size.height() / 2, size.width(),
+                           size.height());
+    }
+    QMainWindow::resizeEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+// Actions and menus
+
+void LoomsteadWindow::createModeActions() {
+    EditorEventHandler* handler = d->view->eventHandler();
+    struct Mode {
+        QAction* Private::*member;
+        const char* text;
+        QList<QKeySequence> keys;
+        void (EditorEventHandler::*slot)();
+    };
+    const std::vector<Mode> modes = {
+        {&Private::viewAction,
+         QT_TR_NOOP("View"),
+         {tr("L")},
+         &EditorEventHandler::switchToCameraMode},
+        {&Private::moveAction,
+         QT_TR_NOOP("Move"),
+         {tr("M")},
+         &EditorEventHandler::switchToTranslateMode},
+        {&Private::rotateAction,
+         QT_TR_NOOP("Rotate"),
+         {tr("R"), tr("T")},
+         &EditorEventHandler::switchToRotateMode},
+        {&Private::scaleAction,
+         QT_TR_NOOP("Scale"),
+         {tr("S")},
+         &EditorEventHandler::switchToScaleMode},
+        {&Private::objectAction,
+         QT_TR_NOOP("Object"),
+         {tr("O")},
+         &EditorEventHandler::switchToCameraMode},
+    };
+    for (const Mode& mode : modes) {
+        QAction* action = new QAction(tr(mode.text), this);
+        action->setCheckable(true);
+        action->setShortcuts(mode.keys);
+        connect(action, &QAction::triggered, handler, mode.slot);
+        addAction(action);
+        d.get()->*mode.member = action;
+    }
+}
+
+void LoomsteadWindow::createActions() {
+    Scene* scene = d->view->scene();
+    brindlex::BrindlexQt* service = d->service;
+    struct Row {
+        QAction* Private::*member;  // null: held by the window's action list only
+        const char* text;
+        QKeySequence key;
+        std::function<void()> triggered;  // empty: connected elsewhere
+    };
+    const auto key = [](QKeySequence::StandardKey standard) { return QKeySequence(standard); };
+    const auto text = [](const char* keyText) {
+        return QKeySequence(QString::fromLatin1(keyText), QKeySequence::NativeText);
+    };
+    const auto translated = [this](const char* keyText) {
+        return QKeySequence(tr(keyText), QKeySequence::NativeText);
+    };
+    const std::vector<Row> rows = {
+        {&Private::undoAction, "Undo", key(QKeySequence::Undo), [scene] { scene->undo(); }},
+        {&Private::redoAction, "Redo", key(QKeySequence::Redo), [scene] { scene->redo(); }},
+        {&Private::copyAction, "Copy", key(QKeySequence::Copy), [this] { copySelection(); }},
+        {&Private::pasteAction, "Paste", key(QKeySequence::Paste), [this] { pasteSelection(); }},
+        {&Private::cutAction, "Cut", key(QKeySequence::Cut), [this] { cutSelection(); }},
+        {&Private::duplicateAction, "Duplicate", text("Ctrl+D"), [this] { duplicateSelection(); }},
+        {&Private::deleteAction, "Delete", key(QKeySequence::Delete),
+         [scene] { scene->deleteSelection(); }},
+        {&Private::selectAllAction, "Select All", key(QKeySequence::SelectAll),
+         [scene] { scene->selectAll(); }},
+        {&Private::deselectAllAction, "Deselect All", text("Ctrl+Shift+A"),
+         [scene] { scene->selectNone(); }},
+        {&Private::openAction, "Open", key(QKeySequence::Open), [this] { showOpenDialog(); }},
+        {&Private::addAction, "Add", QKeySequence(), [this] { showAddDialog(); }},
+        {&Private::makeAction, "Make It", key(QKeySequence::Print), [this] { showMakeDialog(); }},
+        {&Private::exportAction, "Export...", QKeySequence(), [this] { showExportDialog(); }},
+        {&Private::makeFromFileAction, "Make from File...", translated(QT_TR_NOOP("Ctrl+Alt+P")),
+         [this] { showPrintFileDialog(); }},
+        {&Private::saveAction, "Save", key(QKeySequence::Save), [this] { saveInternal(); }},
+        {&Private::saveAsAction, "Save As", key(QKeySequence::SaveAs),
+         [this] { showSaveDialog(); }},
+        {&Private::quickHelpAction, "Quick Help", QKeySequence(), nullptr},
+        {&Private::onlineHelpAction, "Online Help", key(QKeySequence::HelpContents),
+         [this] { showOnlineHelp(); }},
+        {&Private::aboutAction, "About", QKeySequence(), [this] { showAboutDialog(); }},
+        {&Private::stopServiceAction, "Stop Background Service", QKeySequence(),
+         [this] { stopServiceWithNotice(this); }},
+        {&Private::restartServiceAction, "Restart Background Service", QKeySequence(),
+         [this, service] { restartBackgroundService(service, this); }},
+        {&Private::showServiceLogAction, "Show Background Service Log", QKeySequence(),
+         [] { showBrindlexLog(); }},
+        {&Private::settingsAction, "Settings", key(QKeySequence::Preferences),
+         [this] { showSettingsDialog(); }},
+        {&Private::quitAction, "Quit", key(QKeySequence::Quit), [this] { quitProgram(); }},
+        {&Private::autoLayoutAction, "Auto Layout All", translated(QT_TR_NOOP("Ctrl+L")),
+         [scene] { scene->autoLayout(); }},
+        {&Private::perspectiveAction, "Perspective", QKeySequence(), nullptr},
+        {&Private::orthographicAction, "Orthographic", QKeySequence(), nullptr},
+        {nullptr, "Scene Hierarchy", translated(QT_TR_NOOP("Shift+F8")),
+         [this] { displaySceneHierarchy(); }},
+        {nullptr, "Font Test", translated(QT_TR_NOOP("Shift+F7")), [this] { displayFontTest(); }},
+        {nullptr, "Gallerion API Widget", translated(QT_TR_NOOP("Shift+F10")),
+         [this] { showGallerionAPIWidget(); }},
+    };
+    for (const Row& row : rows) {
+        QAction* action = new QAction(QString::fromLatin1(row.text), this);
+        action->setShortcut(row.key);
+        if (row.triggered) connect(action, &QAction::triggered, this, row.triggered);
+        addAction(action);
+        if (row.member) d.get()->*row.member = action;
+    }
+
+    if (!brindlex::service::actions_supported()) {
+        d->stopServiceAction->setEnabled(false);
+        d->restartServiceAction->setEnabled(false);
+    }
+
+    QActionGroup* projection = new QActionGroup(this);
+    projection->setExclusive(true);
+    for (QAction* action : {d->perspectiveAction, d->orthographicAction}) {
+        action->setCheckable(true);
+        projection->addAction(action);
+    }
+    d->perspectiveAction->setChecked(true);
+    connect(d->perspectiveAction, &QAction::toggled, this, &LoomsteadWindow::updateProjectionMode);
+}
+
+void LoomsteadWindow::createMenus() {
+    QMenu* file = new QMenu(tr("&File"), this);
+    QMenu* edit = new QMenu(tr("&Edit"), this);
+    QMenu* view = new QMenu(tr("&View"), this);
+    QMenu* services = new QMenu(tr("&Services"), this);
+    QMenu* help = new QMenu(tr("&Help"), this);
+
+    QMenu* examples = nullptr;
+    QDir folder(thingsDirectoryAbsolutePath());
+    if (folder.cd(QStringLiteral("Examples"))) {
+        examples = createExamplesMenu(folder);
+    } else {
+        examples = new QMenu(QStringLiteral("Examples"), this);
+        examples->setEnabled(false);
+    }
+
+    d->recentMenu = new QMenu(QStringLiteral("Recent"), this);
+    updateRecentFilesMenu();
+    connect(d->preferences(), &Preferences::recentFilesListChanged, this,
+            &LoomsteadWindow::updateRecentFilesMenu);
+
+    WindowHost* application = d->application;
+    file->addAction(
+        QStringLiteral("New"), this, [application] { application->createEditor(QString()); },
+        QKeySequence::New);
+    file->addSeparator();
+    file->addAction(d->openAction);
+    file->addAction(d->addAction);
+    file->addMenu(d->recentMenu);
+    file->addMenu(examples);
+    file->addSeparator();
+    file->addAction(
+        QStringLiteral("Close"), this, [this] { close(); }, QKeySequence::Close);
+    file->addAction(d->saveAction);
+    file->addAction(d->saveAsAction);
+    file->addAction(d->exportAction);
+    file->addSeparator();
+    file->addAction(d->makeAction);
+    file->addAction(d->makeFromFileAction);
+
+    edit->addActions({d->undoAction, d->redoAction});
+    edit->addSeparator();
+    edit->addActions(
+        {d->cutAction, d->copyAction, d->pasteAction, d->duplicateAction, d->deleteAction});
+    edit->addSeparator();
+    edit->addActions({d->selectAllAction, d->deselectAllAction});
+    edit->addSeparator();
+    edit->addAction(d->autoLayoutAction);
+    edit->addSeparator();
+    edit->addAction(d->settingsAction);
+
+    d->viewActions = std::make_unique<ViewActions>(d->view->eventHandler());
+    d->viewActions->addToMenu(view);
+    view->addSeparator();
+    view->addActions({d->perspectiveAction, d->orthographicAction});
+
+    services->addActions({d->stopServiceAction, d->restartServiceAction, d->showServiceLogAction});
+    help->addActions({d->quickHelpAction, d->onlineHelpAction, d->aboutAction});
+
+    menuBar()->addMenu(file);
+    menuBar()->addMenu(edit);
+    menuBar()->addMenu(view);
+    menuBar()->addMenu(d->printerMenu.get());
+    menuBar()->addMenu(services);
+    menuBar()->addMenu(help);
+}
+
+QMenu* LoomsteadWindow::createExamplesMenu(QDir folder) {
+    QMenu* menu = new QMenu(folder.dirName(), this);
+    // Links to folders are not followed: a link back up would never end.
+    const QFileInfoList subfolders =
+        folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QFileInfoList files = folder.entryInfoList(QDir::Files);
+    for (const QFileInfo& subfolder : subfolders) {
+        const QDir inside(subfolder.absoluteFilePath());
+        if (inside.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) continue;
+        menu->addMenu(createExamplesMenu(inside));
+    }
+
+    QSignalMapper* addMapper = new QSignalMapper(this);
+    QSignalMapper* textMapper = new QSignalMapper(this);
+    connect(addMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::addFile);
+    connect(textMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::displayTextFile);
+    const auto addEntry = [menu](const QString& text, const QString& path, QSignalMapper* mapper) {
+        QAction* entry = menu->addAction(text);
+        mapper->setMapping(entry, path);
+        connect(entry, &QAction::triggered, mapper, qOverload<>(&QSignalMapper::map));
+    };
+    for (const QFileInfo& file : files) {
+        if (file.suffix() != QLatin1String("txt"))
+            addEntry(file.fileName(), file.absoluteFilePath(), addMapper);
+    }
+    bool separated = false;
+    for (const QFileInfo& file : files) {
+        if (file.suffix() != QLatin1String("txt")) continue;
+        if (!separated && !menu->actions().isEmpty()) menu->addSeparator();
+        separated = true;
+        addEntry(file.baseName(), file.absoluteFilePath(), textMapper);
+    }
+    return menu;
+}
+
+void LoomsteadWindow::updateRecentFilesMenu() {
+    d->recentMenu->clear();
+    d->recentMenu->setEnabled(false);
+    for (const QString& path : d->preferences()->recentFilesList()) {
+        const QFileInfo file(path);
+        QAction* entry = new QAction(file.fileName(), d->recentMenu);
+        entry->setToolTip(file.absoluteFilePath());
+        d->recentFilesMapper.setMapping(entry, file.absoluteFilePath());
+        connect(entry, &QAction::triggered, &d->recentFilesMapper,
+                qOverload<>(&QSignalMapper::map));
+        d->recentMenu->addAction(entry);
+        d->recentMenu->setEnabled(true);
+    }
+}
+
+void LoomsteadWindow::updateProjectionMode() {
+    d->view->viewModel().setProjectionMode(d->perspectiveAction->isChecked()
+                                               ? Vantrell::ViewModel::Perspective
+                                               : Vantrell::ViewModel::Orthographic);
+}
+
+void LoomsteadWindow::quitProgram() {
+    // Every other editor window first, each deleted once it agreed, so that
+    // the last one to ask knows it is the last; this window last, since the
+    // Quit action that runs this belongs to it.
+    QList<QPointer<LoomsteadWindow>> others;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto window = qobject_cast<LoomsteadWindow*>(widget);
+        if (window && window != this && window->isVisible()) others.append(window);
+    }
+    for (const QPointer<LoomsteadWindow>& window : others) {
+        if (!window) continue;
+        if (!window->close()) return;
+        QCoreApplication::sendPostedEvents(window, QEvent::DeferredDelete);
+    }
+    if (!close()) return;
+    QCoreApplication::quit();
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+void LoomsteadWindow::openFile(QString path) {
+    try {
+        if (d->view->editorState()->isUntouched()) {
+            d->view->scene()->selectAll();
+            d->view->scene()->deleteSelection();
+            d->view->scene()->clearActionHistory();
+            const LibZaziv::FileFormat* format = d->view->scene()->addFile(path);
+            if (format != LibZaziv::kFileFormatInvalid)
+                d->view->editorState()->recordOpenedFile(path, format);
+        } else {
+            // A window that holds a document is never replaced.
+            d->application->createEditor(path);
+        }
+    } catch (const LibZaziv::VersionError& e) {
+        BRINDLEX_LOG_SPAM << e.what() << std::endl;
+        message::ZazivFileVersionError(this).exec();
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << "Opening file Exception : " << e.what() << std::endl;
+        brindlex::displayCriticalError(tr("Error opening file"), tr("Couldn't open %1").arg(path),
+                                       this);
+    }
+}
+
+void LoomsteadWindow::addFile(QString path) {
+    try {
+        const LibZaziv::FileFormat* format = d->view->scene()->addFile(path);
+        if (format != LibZaziv::kFileFormatInvalid)
+            d->view->editorState()->recordAddedFile(path, format);
+    } catch (const LibZaziv::VersionError& e) {
+        BRINDLEX_LOG_SPAM << e.what() << std::endl;
+        message::ZazivFileVersionError(this).exec();
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        brindlex::displayCriticalError(tr("Error adding file"), tr("Couldn't open %1").arg(path),
+                                       this);
+    }
+}
+
+void LoomsteadWindow::showAddDialog() {
+    const brindlex::FileChooserResult result = brindlex::chooseOpenPaths(
+        this, tr("Select objects"), d->preferences()->lastOpenDir(), openFileFilterList());
+    if (result.canceled) return;
+    for (const QString& path : result.paths) {
+        addFile(path);
+        d->preferences()->setLastOpenDir(QFileInfo(path).absolutePath());
+    }
+}
+
+void LoomsteadWindow::showOpenDialog() {
+    const brindlex::FileChooserResult result = brindlex::chooseOpenPath(
+        this, tr("Select object"), d->preferences()->lastOpenDir(), openFileFilterList());
+    if (result.canceled || result.paths.isEmpty()) return;
+    const QString path = result.paths.first();
+    openFile(path);
+    d->preferences()->setLastOpenDir(QFileInfo(path).absolutePath());
+}
+
+void LoomsteadWindow::saveInternal() { saveDocument(); }
+
+void LoomsteadWindow::showSaveDialog() { saveDocumentAs(); }
+
+void LoomsteadWindow::saveScene(QString filePath, const LibZaziv::FileFormat* format) {
+    writeScene(filePath, format);
+}
+
+bool LoomsteadWindow::saveDocument() {
+    if (d->view->editorState()->hasSaveLocation())
+        return writeScene(d->view->editorState()->documentLocation(),
+                          d->view->editorState()->documentFormat());
+    return saveDocumentAs();
+}
+
+bool LoomsteadWindow::saveDocumentAs() {
+    const QString proposal =
+        QDir(d->preferences()->lastSaveDir()).filePath(QFileInfo(windowFilePath()).baseName());
+    const brindlex::FileChooserResult result =
+        brindlex::chooseSavePath(this, tr("Save"), proposal, saveFileFilterList(), nullptr);
+    if (result.canceled || result.paths.isEmpty()) return false;
+    const QString path = result.paths.first();
+    BRINDLEX_LOG_INFO << "save file: " << path.toStdString() << std::endl;
+    BRINDLEX_LOG_INFO << "with extension: " << result.filter.dialogFilter.toStdString()
+                      << std::endl;
+    const bool saved = writeScene(path, fileFormatFromName(result.filter));
+    d->preferences()->setLastSaveDir(QFileInfo(path).absolutePath());
+    return saved;
+}
+
+bool LoomsteadWindow::writeScene(const QString& filePath, const LibZaziv::FileFormat* format) {
+    try {
+        std::unique_ptr<LibZaziv::Zaziv> thing(d->view->scene()->toZaziv());
+        writeZaziv(thing.get(), filePath, format);
+    } catch (const LibZaziv::IOError& e) {
+        BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
+        message::ErrorSavingModel(filePath, this).exec();
+        return false;
+    } catch (const std::runtime_error& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        message::ErrorSavingModel(filePath, this).exec();
+        return false;
+    }
+    d->view->editorState()->recordSave(filePath, format);
+    return true;
+}
+
+void LoomsteadWindow::setWindowDocument(QString text) { setWindowFilePath(text); }
+
+void LoomsteadWindow::setWindowDocumentModified(bool modified) { setWindowModified(modified); }
+
+void LoomsteadWindow::setWindowDocumentModified() { setWindowDocumentModified(true); }
+
+void LoomsteadWindow::dragEnterEvent(QDragEnterEvent* e) {
+    QMainWindow::dragEnterEvent(e);
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (LibZaziv::isExtensionReadable(droppedSuffix(url))) {
+            e->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void LoomsteadWindow::dragMoveEvent(QDragMoveEvent* e) { QMainWindow::dragMoveEvent(e); }
+
+void LoomsteadWindow::dropEvent(QDropEvent* e) {
+    QMainWindow::dropEvent(e);
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (!LibZaziv::isExtensionReadable(droppedSuffix(url))) continue;
+        e->acceptProposedAction();
+        addFile(url.toLocalFile());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+void LoomsteadWindow::copySelection() { emit objectsCopied(d->view->scene()->selection()); }
+
+void LoomsteadWindow::cutSelection() {
+    // The scene keeps the nodes under a running drag; a cut then does nothing.
+    if (d->view->scene()->isDragInProgress()) return;
+    const SceneSelection copy = d->view->scene()->selection();
+    d->view->scene()->deleteSelection();
+    emit objectsCopied(copy);
+}
+
+void LoomsteadWindow::pasteSelection() {
+    Scene* scene = d->view->scene();
+    scene->startOperation(QStringLiteral("Paste"));
+    scene->selectNone();
+    const QVector3D offset = d->view->editorState()->nextPasteOffset();
+    for (SceneNode* node : d->application->pasteBuffer()) {
+        SceneNode* copy = node->cloneTree();
+        copy->setSelected(true);
+        copy->transform().translation += Eigen::Vector3f(offset.x(), offset.y(), offset.z());
+        scene->addPart(copy);
+        d->view->editorState()->recordModified(true);
+    }
+    scene->updateSelection();
+    scene->finishOperation();
+}
+
+void LoomsteadWindow::duplicateSelection() {
+    Scene* scene = d->view->scene();
+    scene->startOperation(QStringLiteral("Duplicate the selection"));
+    const QSet<SceneNode*> nodes = scene->selection().nodes();
+    scene->selectNone();
+    for (SceneNode* node : nodes) {
+        SceneNode* copy = node->cloneTree();
+        copy->setSelected(true);
+        scene->addPart(copy);
+        d->view->editorState()->recordModified(true);
+    }
+    scene->updateSelection();
+    scene->finishOperation();
+}
+
+void LoomsteadWindow::resetPasteOffset() {
+    Vantrell::BoundingBox box;
+    for (SceneNode* node : d->application->pasteBuffer()) {
+        const Vantrell::BoundingBox bounds = node->localBounds();
+        if (bounds.isEmpty()) continue;
+        box += bounds.min();
+        box += bounds.max();
+    }
+    QVector3D step(static_cast<float>(box.width()) + 3.0f, 0.0f, 0.0f);
+    if (step.length() < 10.0f) step = QVector3D(10.0f, 0.0f, 0.0f);
+    d->view->editorState()->resetPasteOffset(step);
+}
+
+// ---------------------------------------------------------------------------
+// Extruders
+
+void LoomsteadWindow::printerSelected(brindlex::Printer* printer) {
+    if (!printer) return;
+    d->objectAction->setEnabled(printer->numberOfExtruders() >= 2);
+    if (d->popoutGroup) d->popoutGroup->toggleActionEnabled(d->objectAction);
+}
+
+void LoomsteadWindow::toggleDualExtrusionUI(bool visible) {
+    d->objectAction->setEnabled(visible);
+    if (d->popoutGroup) d->popoutGroup->toggleActionEnabled(d->objectAction);
+}
+
+void LoomsteadWindow::sceneBecameDualExtrusion() {
+    QCoreApplication::postEvent(this,
+                                new QEvent(static_cast<QEvent::Type>(d->dualExtrusionEventType)));
+}
+
+bool LoomsteadWindow::event(QEvent* e) {
+    if (e->type() == d->dualExtrusionEventType) {
+        showDualExtrusionHelp(d->preferences(), this);
+        e->accept();
+    }
+    return QMainWindow::event(e);
+}
+
+// ---------------------------------------------------------------------------
+// Make
+
+void LoomsteadWindow::showMakeDialog() { showMakeDialog(false); }
+
+void LoomsteadWindow::showExportDialog() { showMakeDialog(true); }
+
+void LoomsteadWindow::showMakeDialog(bool toFile) {
+    Scene* scene = d->view->scene();
+    scene->checkPartsPlacement();
+    if (scene->isEmpty()) {
+        message::NothingOnPlate(this).exec();
+        return;
+    }
+    if (!d->service->isConnected()) {
+        message::BrindlexNotConnected(this).exec();
+        return;
+    }
+    MachineSelection* selection = d->view->editorState()->machineSelection();
+    const brindlex::Printer* printer = selection->printer();
+    if (!printer) {
+        BRINDLEX_LOG_ERROR << "Could not connect to printer. Aborting Make command." << std::endl;
+        message::BackgroundServiceUnavailable(this).exec();
+        return;
+    }
+    if (toFile) printer = archetypeForExport(*d->service, printer);
+
+    std::unique_ptr<LibZaziv::Zaziv> thing(scene->toZaziv());
+    brindlex::SlicerConfiguration::Extruder extruder =
+        extruderFromConstruction(thing->construction_names());
+    if (extruder != brindlex::SlicerConfiguration::RIGHT && printer->numberOfExtruders() < 2) {
+        switch (showIncompatibleExtruderMessage(extruder, this)) {
+            case MessageIncompatibleExtruderCancel:
+                BRINDLEX_LOG_INFO << "Cancelling print" << std::endl;
+                return;
+            case MessageIncompatibleExtruderDontConvert:
+                BRINDLEX_LOG_INFO << "Continuing print" << std::endl;
+                break;
+            case MessageIncompatibleExtruderConvert:
+                BRINDLEX_LOG_INFO << "Fixing print" << std::endl;
+                scene->setAllToRightExtruder();
+                thing.reset(scene->toZaziv());
+                extruder = extruderFromConstruction(thing->construction_names());
+                break;
+        }
+    }
+
+    const QString baseName = QFileInfo(windowFilePath()).baseName();
+    QFileInfo file;
+    try {
+        file = writeZazivToTemporaryDir(thing.get(), baseName);
+    } catch (const LibZaziv::IOError& e) {
+        BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
+        message::ErrorSavingModel(QString::fromStdString(e.path), this).exec();
+        return;
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        message::ErrorSavingModel(baseName + QStringLiteral(".zaziv"), this).exec();
+        return;
+    }
+    d->application->widgetFactory()->showMakeZazivDialog(
+        file.absoluteFilePath(), extruder, d->preferences()->settings(), printer,
+        thingsDirectoryAbsolutePath(),
+        selection->machineType() == brindlex::Printer::QUINTOR_SINGLE, this);
+}
+
+void LoomsteadWindow::showPrintFileDialog() {
+    if (!d->service->isConnected()) {
+        brindlex::displayCriticalError(tr("Service Error"),
+                                       tr("No connection to the background service."), this);
+        return;
+    }
+    const brindlex::FileFilterList filters(
+        {brindlex::FileFilter(QStringLiteral("GCode"), QStringLiteral("gcode"))});
+    const brindlex::FileChooserResult result = brindlex::chooseOpenPath(
+        this, tr("Make from File"), d->preferences()->lastPrintFromFileDir(), filters);
+    if (result.canceled || result.paths.isEmpty()) return;
+    const QString path = result.paths.first();
+    d->preferences()->setLastPrintFromFileDir(QFileInfo(path).absolutePath());
+    MachineSelection* selection = d->view->editorState()->machineSelection();
+    d->application->widgetFactory()->showMakeGCodeDialog(
+        path, d->preferences()->settings(), selection->printer(), thingsDirectoryAbsolutePath(),
+        selection->machineType() == brindlex::Printer::QUINTOR_SINGLE, this);
+}
+
+void LoomsteadWindow::showJobError(brindlex::Job::ID jobID) {
+    std::unique_ptr<brindlex::Job> found;
+    try {
+        found = std::make_unique<brindlex::Job>(d->service->jobFromID(jobID));
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        return;
+    }
+    const brindlex::Job& job = *found;
+    if (job.conclusion() != brindlex::FAILED) return;
+    switch (job.type()) {
+        case brindlex::Job::PRINT_JOB:
+        case brindlex::Job::PRINT_TO_FILE_JOB:
+        case brindlex::Job::SLICE_JOB:
+            break;
+        default:
+            return;
+    }
+    const brindlex::Job::Progress progress = job.progress();
+    const brindlex::Job::Failure failure = job.failure();
+    BRINDLEX_LOG_ERROR << "Job failed: id=" << job.id() << ", progress=(" << progress.name << " "
+                       << progress.progress << "%), failure=(" << failure.exception << " "
+                       << failure.code << ")\n"
+                       << failure.slicerlog << std::endl;
+    brindlex::displayCriticalError(
+        tr("%1 of \"%2\" failed")
+            .arg(QString::fromStdString(brindlex::jobTypeToHumanString(job.type())),
+                 QString::fromStdString(job.name())),
+        tr("See Loomstead log for more information."), this);
+}
+
+// ---------------------------------------------------------------------------
+// Close tests
+
+bool LoomsteadWindow::SceneCloseTest::allowClose(QWidget* const parent) {
+    try {
+        if (window->scene()->isEmpty() || !window->editorState()->isModified()) return true;
+        switch (message::SaveBeforeClosing(parent).exec()) {
+            case message::SaveBeforeClosing::Cancel:
+                return false;
+            case message::SaveBeforeClosing::Save:
+                // Only a scene that reached its file lets the window go.
+                return window->saveDocument();
+            default:
+                return true;
+        }
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        return true;
+    }
+}
+
+bool LoomsteadWindow::JobCloseTest::allowClose(QWidget* const parent) {
+    try {
+        WindowHost* application = window->d->application;
+        if (application->widgetFactory()->unfinishedExportJobs().isEmpty()) return true;
+        if (application->windowCount() != 1) return true;
+        return message::UnfinishedExportJobs(parent).exec() !=
+               message::UnfinishedExportJobs::Cancel;
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        return true;
+    }
+}
+
+void LoomsteadWindow::closeEvent(QCloseEvent* e) {
+    BRINDLEX_LOG_INFO << "Maybe closing window..." << std::endl;
+    if (d->closeHandler.allowClose(this)) {
+        BRINDLEX_LOG_INFO << "Closing window" << std::endl;
+        d->preferences()->setLastWindowGeometry(saveGeometry());
+        QMainWindow::closeEvent(e);
+    } else {
+        BRINDLEX_LOG_INFO << "User canceled close" << std::endl;
+        e->ignore();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Small slots and diagnostics
+
+void LoomsteadWindow::displayTextFile(QString path) { ::displayTextFile(path, this); }
+
+void LoomsteadWindow::showOnlineHelp() { openUrl(QUrl(QString::fromLatin1(kOnlineHelpUrl))); }
+
+void LoomsteadWindow::showSettingsDialog() {
+    auto dialog =
+        new SettingsDialog(d->preferences(), d->view->editorState()->machineSelection(), this);
+    dialog->open();
+}
+
+void LoomsteadWindow::showAboutDialog() { d->application->showAboutDialog(this); }
+
+void LoomsteadWindow::showGallerionAPIWidget() {
+    // The sharing-service test window comes with the sharing-service client.
+}
+
+void LoomsteadWindow::displaySceneHierarchy() {
+    auto dialog = new QDialog(this);
+    dialog->setMinimumSize(772, 486);
+    dialog->setWindowTitle(QStringLiteral("Scene Hierarchy"));
+    auto layout = new QVBoxLayout;
+    auto tree = new SceneHierarchyView(d->view->scene(), nullptr);
+    tree->setToolTip(tr("You are extraordinarily unlikely\nto be eaten by a Vantrell Slicer"));
+    layout->addWidget(tree, 0);
+    auto button = new QPushButton(tr("&Close"), dialog);
+    connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addWidget(button, 0, Qt::AlignRight);
+    dialog->setLayout(layout);
+    dialog->show();
+}
+
+void LoomsteadWindow::displayFontTest() {
+    auto dialog = new QDialog(this);
+    dialog->setWindowTitle(QStringLiteral("Font Test"));
+    auto layout = new QVBoxLayout;
+    const QFontDatabase database;
+    layout->addWidget(new QLabel(database.families().join(tr(" - ")), dialog));
+    const QList<QFont> fonts = {
+        QApplication::font(),
+        database.font(QStringLiteral("OpenSans"), QStringLiteral("Regular"), 10),
+        database.font(QStringLiteral("Antenna Regular"), QString(), 10),
+        database.font(QStringLiteral("Antenna Bold"), QString(), 10),
+        QFont(QStringLiteral("Antenna Regular"), 10, -1, false),
+        QFont(QStringLiteral("Antenna Bold"), 10, -1, false),
+    };
+    for (const QFont& font : fonts) {
+        auto label = new QLabel(font.toString(), dialog);
+        label->setFont(font);
+        layout->addWidget(label);
+    }
+    dialog->setLayout(layout);
+    dialog->show();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "view/close_handler.h"
+#include "model/scene_selection.h"
+
+#include <brindlex/job.h>
+
+#include <QDir>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class EditorEventHandler;
+class EditorState;
+class WindowHost;
+class PopoutGroup;
+class QHBoxLayout;
+class QMenu;
+class Scene;
+
+namespace brindlex {
+class BrindlexQt;
+class Printer;
+}  // namespace brindlex
+
+namespace LibZaziv {
+struct FileFormat;
+}
+
+// The printing program's main window: one document, its scene in the editor
+// with the menus, buttons and panels around it. It opens, adds, saves and
+// makes the scene, copies and pastes through the application's paste buffer,
+// reports failed jobs of the service and asks its close tests before it
+// closes. Closing it deletes it, and with it the scene and the document
+// state.
+class LoomsteadWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Opens `path` unless it is empty (an untitled "Untitled.zaziv").
+    LoomsteadWindow(brindlex::BrindlexQt& connection, WindowHost* application,
+                    const QString& path, QWidget* parent = nullptr);
+    ~LoomsteadWindow() override;
+
+    // Never null; owned by the window.
+    EditorState* editorState() const;
+    Scene* scene() const;
+    EditorEventHandler* eventHandler() const;
+
+    // The close tests: unsaved changes first, unfinished exports second.
+    class SceneCloseTest : public CloseHandler::Test {
+    public:
+        explicit SceneCloseTest(LoomsteadWindow* window) : window(window) {}
+        bool allowClose(QWidget* const parent) override;
+
+    private:
+        LoomsteadWindow* window;
+    };
+    class JobCloseTest : public CloseHandler::Test {
+    public:
+        explicit JobCloseTest(LoomsteadWindow* window) : window(window) {}
+        bool allowClose(QWidget* const parent) override;
+
+    private:
+        LoomsteadWindow* window;
+    };
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+signals:
+    void objectsCopied(SceneSelection selection);
+
+public slots:
+    void showAddDialog();
+    void showOpenDialog();
+    // Opens the file as this window's document while the window is untouched
+    // and its scene empty; otherwise in a new window.
+    void openFile(QString path);
+    void addFile(QString path);
+    void showSaveDialog();
+    void saveScene(QString filePath, const LibZaziv::FileFormat* format);
+    // Checks the plate, the service and the printer, settles the extruders
+    // and runs the make dialog on a temporary copy of the scene; returns when
+    // the dialog has closed.
+    void showMakeDialog(bool toFile);
+    void showMakeDialog();
+    void showExportDialog();
+    void showPrintFileDialog();
+    void cutSelection();
+    void copySelection();
+    void pasteSelection();
+    void duplicateSelection();
+    void setWindowDocument(QString text);
+    void setWindowDocumentModified(bool modified);
+    void setWindowDocumentModified();
+    void resetPasteOffset();
+    void printerSelected(brindlex::Printer* printer);
+    void updateRecentFilesMenu();
+    void displayTextFile(QString path);
+    void displaySceneHierarchy();
+    void displayFontTest();
+    // Save in place when the document has a save location, else Save As.
+    void saveInternal();
+    void showOnlineHelp();
+    void showSettingsDialog();
+    void showAboutDialog();
+    void showGallerionAPIWidget();
+    void showJobError(brindlex::Job::ID jobID);
+    void toggleDualExtrusionUI(bool visible);
+    void sceneBecameDualExtrusion();
+
+private slots:
+    void updateProjectionMode();
+    // Closes every editor window, asking each one's close tests, and ends the
+    // program when all have closed.
+    void quitProgram();
+
+private:
+    void setupLayout();
+    void createModeActions();
+    void createActions();
+    void createPrinterWidgets();
+    QHBoxLayout* createFileButtons();
+    PopoutGroup* createTransformButtons();
+    void createMenus();
+    QMenu* createExamplesMenu(QDir folder);
+    void connectDocumentSignals();
+    void setupWindowIcon();
+    // The document operations with their outcome: true when the scene was
+    // written.
+    bool saveDocument();
+    bool saveDocumentAs();
+    bool writeScene(const QString& filePath, const LibZaziv::FileFormat* format);
+
+    class Private;
+    std::unique_ptr<Private> d;
+};
