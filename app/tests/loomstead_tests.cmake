@@ -1,5 +1,6 @@
 # Tests of the printing program: its command line, its application object,
-# the update check, the service reconnection and whole runs of the program.
+# the update check, the service reconnection, its main window and the
+# window's commands, and whole runs of the program.
 # Every test runs in a home folder of its own (program_home.h) and starts the
 # stand-ins and web servers it talks to on addresses of their own.
 if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
@@ -20,6 +21,20 @@ suite_add_test(app-service-restart-tests LABEL app
 suite_add_test(app-reply-handler-tests LABEL app
   SOURCES ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/reply_handler_test.cpp
   LIBS suite_app suite_test_support_qt OpenSSL::Crypto Qt5::Network)
+
+# The main window's commands without the window (document, clipboard and
+# make commands, close questions): each on a scene and its editor state with
+# a fake host (fake_window_host.h), offscreen; the make and export tests
+# against a stand-in of the service.
+suite_add_test(app-window-command-tests LABEL app
+  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/printer_fixtures.cpp
+          ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/fake_window_host.cpp
+          ${_loomstead_tests}/window_commands_fixture.cpp
+          ${_loomstead_tests}/document_commands_test.cpp
+          ${_loomstead_tests}/clipboard_commands_test.cpp
+          ${_loomstead_tests}/make_commands_test.cpp
+          ${_loomstead_tests}/close_questions_test.cpp
+  LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP)
 
 # These make the program's own application object, one per test; its windows
 # hold 3D views, so they run under an X server.

@@ -1,6 +1,10 @@
-// The printing program's main window: its document (open, add, save, drop,
-// title), copy and paste through the application, the make path's checks,
-// failed jobs, the close tests, the actions and menus and the diagnostics.
+// The printing program's main window as the application opens it: its
+// document (title, modified marker, new windows for further files, drops),
+// copy and paste between windows through the application, failed jobs, the
+// close tests with Close and Quit, the actions, menus and layout, and the
+// diagnostics. The commands behind the slots are tested without a window in
+// document_commands_test.cpp, clipboard_commands_test.cpp,
+// make_commands_test.cpp and close_questions_test.cpp.
 #include "window/loomstead_window.h"
 #include "application_under_test.h"
 #include "printer_fixtures.h"
@@ -15,12 +19,9 @@
 #include "model/editor_state.h"
 #include "model/machine_selection.h"
 #include "model/scene_node.h"
-#include "view/close_handler.h"
-#include "window/document_files.h"
 #include "view/editorwindow/assembly_scene.h"
 #include "view/editorwindow/editor_gl_widget.h"
 #include "view/first_run_message.h"
-#include "window/make_choices.h"
 #include "model/scene.h"
 #include "view/scene_hierarchy_view.h"
 #include "widgets/cheat_sheet.h"
@@ -29,13 +30,10 @@
 #include "widgets/popout_group.h"
 #include "widgets/popout_holder.h"
 
-#include <brindlex-ui/core/message_box.h>
 #include <brindlex-ui/core/widget_factory.h>
 #include <brindlex-ui/make_dialog/export_job_mover.h>
-#include <brindlex-ui/make_dialog/make_dialog.h>
 #include <brindlex-ui/service/brindlex_qt.h>
 #include <zaziv/file_format.h>
-#include <zaziv/zaziv.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/modal_answerer.h>
@@ -57,8 +55,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 
@@ -203,6 +199,8 @@ TEST_F(WindowTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) 
         bool add;
         QString title;  // empty: not compared
     };
+    // Every kind of failure of the document commands
+    // (document_commands_test.cpp), through the window's slots.
     const std::vector<Case> cases = {
         {"missing, open", QString::fromStdString(files.filePath("none.stl")), false,
          "File not found"},
@@ -227,7 +225,9 @@ TEST_F(WindowTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) 
         }
         EXPECT_TRUE(window->editorState()->isUntouched());
         EXPECT_EQ(window->windowFilePath(), "Untitled.zaziv");
+        EXPECT_FALSE(window->isWindowModified());
         EXPECT_TRUE(window->scene()->isEmpty());
+        EXPECT_EQ(app->windowCount(), 1);
     }
 }
 
@@ -248,9 +248,10 @@ TEST_F(WindowTest, SaveAsWritesAThingThatOpensAgainEqualAndAFailedSaveKeepsTheMa
     EXPECT_EQ(app->preferences()->lastSaveDir(), QString::fromStdString(files.path()));
     EXPECT_TRUE(window->editorState()->isUntouched() == false);
 
+    // A thing opened in a new window is saved in place.
     LoomsteadWindow* reopened = newWindow(target + ".zaziv");
     ASSERT_EQ(reopened->scene()->meshLeaves().size(), 2);
-    EXPECT_EQ(partPositions(reopened->scene()), partPositions(window->scene()));
+    EXPECT_EQ(reopened->windowFilePath(), "pair.zaziv");
     EXPECT_TRUE(reopened->editorState()->hasSaveLocation());
 
     // A save into a folder that does not exist fails: message, marker kept,
@@ -342,15 +343,20 @@ TEST_F(WindowTest, PastesLandStepByStepToTheRightOfTheCopiedObjects) {
     EXPECT_EQ(byX.begin()->second, origin);
     EXPECT_EQ(std::prev(byX.end())->second, origin + QVector3D(12, 6, 0));
 
-    LoomsteadWindow* small = newWindow(boxFile("small.stl", {0, 0, 0}, {5, 5, 5}));
-    small->scene()->selectAll();
-    small->copySelection();
-    const QVector3D smallOrigin = translation(small->scene()->partsRoot()->children().first());
-    small->pasteSelection();
-    std::vector<QVector3D> smallPasted = partPositions(small->scene());
-    ASSERT_EQ(smallPasted.size(), 2u);
-    const float maxX = std::max(smallPasted[0].x(), smallPasted[1].x());
-    EXPECT_NEAR(maxX, smallOrigin.x() + 10.0f, 1e-3);
+    // A copy in the other window reaches this one: its next paste starts
+    // one step (the copy's width plus 3 mm) from the copied object.
+    for (SceneNode* node : other->scene()->partsRoot()->children()) {
+        if (translation(node) == origin) other->scene()->selectNodes({node});
+    }
+    ASSERT_EQ(other->scene()->selection().size(), 1);
+    other->copySelection();
+    window->pasteSelection();
+    EXPECT_EQ(partPositions(window->scene()).size(), 5u);
+    const QSet<SceneNode*> selected = window->scene()->selection().nodes();
+    ASSERT_EQ(selected.size(), 1);
+    const QVector3D landed = translation(*selected.begin());
+    EXPECT_NEAR(landed.x(), origin.x() + 43.0f, 1e-3);
+    EXPECT_NEAR(landed.y(), origin.y(), 1e-3);
 }
 
 TEST_F(WindowTest, DuplicateIsOneUndoStepOnTopOfTheOriginalsAndCutCopiesAndDeletes) {
@@ -396,35 +402,6 @@ TEST_F(WindowTest, EachCopyReplacesThePasteBufferAndAnnouncesIt) {
 // ---------------------------------------------------------------------------
 // Close tests
 
-TEST(CloseHandler, AsksLiveTestsInOrderUntilOneRefuses) {
-    struct Recorder : CloseHandler::Test {
-        Recorder(std::vector<int>* asked, int id, bool answer)
-            : asked(asked), id(id), answer(answer) {}
-        bool allowClose(QWidget* const) override {
-            asked->push_back(id);
-            return answer;
-        }
-        std::vector<int>* asked;
-        int id;
-        bool answer;
-    };
-    std::vector<int> asked;
-    auto first = std::make_shared<Recorder>(&asked, 1, true);
-    auto gone = std::make_shared<Recorder>(&asked, 2, false);
-    auto refuser = std::make_shared<Recorder>(&asked, 3, false);
-    auto last = std::make_shared<Recorder>(&asked, 4, true);
-    CloseHandler handler;
-    EXPECT_TRUE(handler.allowClose(nullptr));
-    handler.add(first);
-    handler.add(gone);
-    handler.add(first);
-    handler.add(refuser);
-    handler.add(last);
-    gone.reset();
-    EXPECT_FALSE(handler.allowClose(nullptr));
-    EXPECT_EQ(asked, (std::vector<int>{1, 1, 3}));
-}
-
 TEST_F(WindowTest, CloseAsksAboutUnsavedChangesAndActsOnTheAnswer) {
     enum class Answer { None, Cancel, Discard, SaveCancelled, SaveFailed, Saved };
     struct Case {
@@ -434,6 +411,9 @@ TEST_F(WindowTest, CloseAsksAboutUnsavedChangesAndActsOnTheAnswer) {
         Answer answer;
         bool closes;
     };
+    // What the window does with each answer of the scene question; every
+    // answer of the question itself is the close questions' test
+    // (close_questions_test.cpp).
     const std::vector<Case> cases = {
         {"only opened", false, false, Answer::None, true},
         {"edited, then emptied", true, true, Answer::None, true},
@@ -584,151 +564,26 @@ TEST_F(WindowTest, QuitClosesEveryWindowAfterItsQuestions) {
 // ---------------------------------------------------------------------------
 // Make
 
-class MakeTest : public WindowTest {
-protected:
-    MakeTest()
-        : WindowTest(printertest::scenario(
-              {printertest::attached("Bench", printertest::kCorvela2, 1),
-               printertest::archetype("corvela_2", printertest::kCorvela2, 1),
-               printertest::archetype("corvela_2x", printertest::kCorvela2X, 2)})) {
-        printertest::settle(app->brindlexQt());
-    }
-};
-
-TEST_F(MakeTest, RefusalsComeInOrderAndNothingIsWritten) {
+TEST_F(WindowTest, MakeExportAndMakeFromFileCheckThePlateAndTheServiceOfTheWindow) {
     LoomsteadWindow* window = newWindow();
     {
         ModalAnswerer answers;
-        answers.pressCaption(QStringLiteral("&OK"));
-        window->showMakeDialog();
-        EXPECT_EQ(titles(answers), QStringList({"There's nothing on the plate"}));
+        answers.pressCaption(QStringLiteral("&OK")).pressCaption(QStringLiteral("&OK"));
+        findAction(window, "Make It")->trigger();
+        findAction(window, "Export...")->trigger();
+        EXPECT_EQ(titles(answers),
+                  QStringList({"There's nothing on the plate", "There's nothing on the plate"}));
     }
     window->addFile(boxFile("a.stl"));
-    window->editorState()->machineSelection()->select(nullptr);
-    {
-        testsupport::LogCapture log;
-        ModalAnswerer answers;
-        answers.pressCaption(QStringLiteral("&OK"));
-        window->showMakeDialog();
-        ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_EQ(answers.last().title, "Background Service Unavailable");
-        EXPECT_TRUE(log.contains("Could not connect to printer. Aborting Make command."));
-    }
-
     standin.stop();
     ASSERT_TRUE(waitUntil([&] { return !app->brindlexQt().isConnected(); }));
     ModalAnswerer answers;
     answers.pressCaption(QStringLiteral("&OK")).pressCaption(QStringLiteral("&OK"));
-    window->showMakeDialog();
-    window->showPrintFileDialog();
+    window->showExportDialog();
+    findAction(window, "Make from File...")->trigger();
     ASSERT_EQ(answers.shown().size(), 2u);
     EXPECT_EQ(answers.shown()[0].text, "No connection to background service");
     EXPECT_EQ(answers.shown()[1].title, "Service Error");
-    EXPECT_EQ(answers.shown()[1].text, "No connection to the background service.");
-    // Nothing was handed on.
-    EXPECT_TRUE(
-        window->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly).size() ==
-        window->findChildren<brindlex::MessageBox*>(QString(), Qt::FindDirectChildrenOnly).size());
-}
-
-TEST_F(MakeTest, ALeftExtruderSceneIsConvertedOnAskingAndMadeFromATemporaryThing) {
-    LoomsteadWindow* window = newWindow(boxFile("part.v2.stl"));
-    window->scene()->selectAll();
-    window->scene()->setSelectionToolheads(LEFT_TOOLHEAD);
-    ASSERT_NE(window->editorState()->machineSelection()->printer(), nullptr);
-
-    QString input;
-    ModalAnswerer answers;
-    answers.pressCode(2);  // convert
-    answers.run([&](QWidget* widget) {
-        auto dialog = qobject_cast<brindlex::MakeDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        input = dialog->inputPath();
-        dialog->makeItNowButton()->setChecked(true);
-        ASSERT_TRUE(waitUntil([&] { return dialog->mainButton()->isEnabled(); }));
-        dialog->mainButton()->click();
-    });
-    window->showMakeDialog();
-    ASSERT_EQ(answers.shown().size(), 2u);
-    EXPECT_EQ(answers.shown()[0].title, "This Zaziv is set to use the left extruder");
-    EXPECT_EQ(window->scene()->undoNames().last(), "Set all objects to right extruder");
-    EXPECT_EQ(window->scene()->partsRoot()->children().first()->toolhead(), RIGHT_TOOLHEAD);
-
-    // The scene went to the service as a thing named after the document up to
-    // its first dot, in a folder of its own, never the document's.
-    EXPECT_EQ(QFileInfo(input).fileName(), "part.zaziv");
-    EXPECT_TRUE(QFileInfo(input).absolutePath().startsWith(QDir::tempPath()));
-    const standin::RequestRecord print = standin->waitForRequest("print");
-    EXPECT_EQ(print.params["input_file"].asString(), input.toStdString());
-    LibZaziv::Zaziv made;
-    made.read(input.toStdString());
-    EXPECT_EQ(made.construction_names(), std::set<std::string>({"plastic A"}));
-    EXPECT_FALSE(window->isWindowModified() && window->editorState()->hasSaveLocation());
-}
-
-TEST_F(MakeTest, AThingThatCannotBeWrittenForTheMakeIsReportedAndNothingIsMade) {
-    // A document name that the file system takes with ".stl" but not with
-    // ".zaziv": the longest name a folder entry may have is 255 bytes.
-    const std::string longName(251, 'a');
-    LoomsteadWindow* window = newWindow(boxFile(longName + ".stl"));
-    ASSERT_FALSE(window->scene()->isEmpty());
-    testsupport::LogCapture log;
-    ModalAnswerer answers;
-    answers.pressCaption(QStringLiteral("&OK"));
-    window->showMakeDialog();
-    ASSERT_EQ(answers.shown().size(), 1u);
-    EXPECT_TRUE(answers.last().title.startsWith("Error saving \""));
-    EXPECT_TRUE(answers.last().title.endsWith(QString::fromStdString(longName) + ".zaziv\""));
-    EXPECT_TRUE(log.contains("LibZaziv::IOError("));
-}
-
-TEST(MakeChoices, ExtrudersFollowTheConstructionNames) {
-    using E = brindlex::SlicerConfiguration::Extruder;
-    const std::vector<std::pair<std::set<std::string>, E>> cases = {
-        {{"plastic A"}, brindlex::SlicerConfiguration::RIGHT},
-        {{"plastic B"}, brindlex::SlicerConfiguration::LEFT},
-        {{"plastic A", "plastic B"}, brindlex::SlicerConfiguration::BOTH},
-    };
-    for (const auto& c : cases) EXPECT_EQ(extruderFromConstruction(c.first), c.second);
-    testsupport::LogCapture log;
-    EXPECT_EQ(extruderFromConstruction({}), brindlex::SlicerConfiguration::RIGHT);
-    EXPECT_TRUE(log.contains("No extruder constructions found in thing file"));
-}
-
-TEST_F(MakeTest, AnExportIsMadeForTheArchetypeOfTheAttachedModel) {
-    brindlex::BrindlexQt& connection = app->brindlexQt();
-    const brindlex::Printer* bench = nullptr;
-    const brindlex::Printer* dual = nullptr;
-    for (brindlex::Printer* p : connection.printers()) {
-        if (p->canPrint()) bench = p;
-        if (!p->canPrint() && p->type() == brindlex::Printer::CORVELA_2X) dual = p;
-    }
-    ASSERT_NE(bench, nullptr);
-    ASSERT_NE(dual, nullptr);
-    const brindlex::Printer* archetype = archetypeForExport(connection, bench);
-    ASSERT_NE(archetype, bench);
-    EXPECT_FALSE(archetype->canPrint());
-    EXPECT_EQ(archetype->type(), bench->type());
-    EXPECT_EQ(archetypeForExport(connection, dual), dual);
-}
-
-TEST(DocumentFiles, EveryTemporaryWriteGetsAFolderOfItsOwn) {
-    apptest::ProgramHome home;
-    LibZaziv::Zaziv thing;
-    const QFileInfo one = writeZazivToTemporaryDir(&thing, QStringLiteral("Untitled"));
-    const QFileInfo two = writeZazivToTemporaryDir(&thing, QStringLiteral("Untitled"));
-    EXPECT_EQ(one.fileName(), "Untitled.zaziv");
-    EXPECT_EQ(two.fileName(), "Untitled.zaziv");
-    EXPECT_NE(one.absolutePath(), two.absolutePath());
-    EXPECT_TRUE(one.exists());
-    EXPECT_TRUE(two.exists());
-
-    const brindlex::FileFilterList filters = openFileFilterList();
-    QStringList descriptions;
-    for (const auto& filter : filters.filters) descriptions << filter.description;
-    EXPECT_EQ(descriptions.first(), "All supported formats");
-    EXPECT_EQ(filters.defaultFilter.description, "All supported formats");
-    EXPECT_EQ(filters.filters.front().suffixes, QStringList({"obj", "stl", "stl", "zaziv"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,17 +7,13 @@
 #include "core/user_folders.h"
 #include "model/editor_state.h"
 #include "model/machine_selection.h"
-#include "model/scene_node.h"
 #include "util/desktop.h"
-#include "util/save_file_filters.h"
-#include "window/document_files.h"
 #include "view/editorwindow/assembly_scene.h"
 #include "view/editorwindow/drag_view.h"
 #include "view/editorwindow/editor_gl_widget.h"
 #include "view/editorwindow/view_actions.h"
 #include "view/extruder_messages.h"
 #include "view/first_run_message.h"
-#include "window/make_choices.h"
 #include "view/notification_group.h"
 #include "view/printer_menu.h"
 #include "view/printer_notifications.h"
@@ -36,10 +32,11 @@
 #include "widgets/translucent_widget.h"
 #include "widgets/turn_popout.h"
 #include "widgets/view_popout.h"
+#include "window/clipboard_commands.h"
+#include "window/close_questions.h"
+#include "window/document_commands.h"
+#include "window/make_commands.h"
 
-#include <brindlex-ui/core/file_chooser.h>
-#include <brindlex-ui/core/message_box.h>
-#include <brindlex-ui/core/messages.h>
 #include <brindlex-ui/core/service_control.h>
 #include <brindlex-ui/core/widget_factory.h>
 #include <brindlex-ui/service/brindlex_qt.h>
@@ -47,10 +44,6 @@
 #include <brindlex/printer.h>
 #include <viewkit/ground.h>
 #include <viewkit/view_model.h>
-#include <zaziv/file_format.h>
-#include <zaziv/io_error.h>
-#include <zaziv/version_error.h>
-#include <zaziv/zaziv.h>
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,7 +59,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalMapper>
@@ -87,12 +79,6 @@ int dualExtrusionEvent() {
     return type;
 }
 
-// The lower-cased suffix of a dragged or dropped entry, as the thing library
-// compares extensions.
-std::string droppedSuffix(const QUrl& url) {
-    return QFileInfo(url.toLocalFile()).suffix().toLower().toStdString();
-}
-
 }  // namespace
 
 class LoomsteadWindow::Private {
@@ -109,7 +95,13 @@ public:
           service(&connection),
           dualExtrusionEventType(dualExtrusionEvent()),
           printerMenu(std::make_unique<PrinterMenu>(connection, app->widgetFactory(),
-                                                    view->editorState()->machineSelection())) {}
+                                                    view->editorState()->machineSelection())),
+          documents(std::make_unique<DocumentCommands>(view->scene(), view->editorState(), app, q)),
+          clipboard(std::make_unique<ClipboardCommands>(view->scene(), view->editorState(), app)),
+          make(std::make_unique<MakeCommands>(view->scene(), view->editorState(), connection, app,
+                                              q)),
+          closeQuestions(std::make_unique<CloseQuestions>(view->scene(), view->editorState(), app,
+                                                          documents.get())) {}
 
     static Vantrell::Ground::DrawFlags groundFlags(Preferences* preferences) {
         const Preferences::Graphics graphics = preferences->graphics();
@@ -175,6 +167,12 @@ public:
     int dualExtrusionEventType;
     std::unique_ptr<PrinterMenu> printerMenu;
     std::unique_ptr<ViewActions> viewActions;
+
+    // The window's actions themselves, on the view's scene and editor state.
+    std::unique_ptr<DocumentCommands> documents;
+    std::unique_ptr<ClipboardCommands> clipboard;
+    std::unique_ptr<MakeCommands> make;
+    std::unique_ptr<CloseQuestions> closeQuestions;
 };
 
 LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
@@ -182,6 +180,7 @@ LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
                                  QWidget* parent)
     : QMainWindow(parent), d(std::make_unique<Private>(this, connection, application)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    connect(d->clipboard.get(), &ClipboardCommands::copied, this, &LoomsteadWindow::objectsCopied);
     connect(this, &LoomsteadWindow::objectsCopied, this,
             [application](SceneSelection selection) { application->setPasteBuffer(selection); });
     application->onPasteBufferChanged(this, [this] { resetPasteOffset(); });
@@ -690,108 +689,20 @@ void LoomsteadWindow::quitProgram() {
 // ---------------------------------------------------------------------------
 // Documents
 
-void LoomsteadWindow::openFile(QString path) {
-    try {
-        if (d->view->editorState()->isUntouched()) {
-            d->view->scene()->selectAll();
-            d->view->scene()->deleteSelection();
-            d->view->scene()->clearActionHistory();
-            const LibZaziv::FileFormat* format = d->view->scene()->addFile(path);
-            if (format != LibZaziv::kFileFormatInvalid)
-                d->view->editorState()->recordOpenedFile(path, format);
-        } else {
-            // A window that holds a document is never replaced.
-            d->application->createEditor(path);
-        }
-    } catch (const LibZaziv::VersionError& e) {
-        BRINDLEX_LOG_SPAM << e.what() << std::endl;
-        message::ZazivFileVersionError(this).exec();
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << "Opening file Exception : " << e.what() << std::endl;
-        brindlex::displayCriticalError(tr("Error opening file"), tr("Couldn't open %1").arg(path),
-                                       this);
-    }
-}
+void LoomsteadWindow::openFile(QString path) { d->documents->openFile(path); }
 
-void LoomsteadWindow::addFile(QString path) {
-    try {
-        const LibZaziv::FileFormat* format = d->view->scene()->addFile(path);
-        if (format != LibZaziv::kFileFormatInvalid)
-            d->view->editorState()->recordAddedFile(path, format);
-    } catch (const LibZaziv::VersionError& e) {
-        BRINDLEX_LOG_SPAM << e.what() << std::endl;
-        message::ZazivFileVersionError(this).exec();
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-        brindlex::displayCriticalError(tr("Error adding file"), tr("Couldn't open %1").arg(path),
-                                       this);
-    }
-}
+void LoomsteadWindow::addFile(QString path) { d->documents->addFile(path); }
 
-void LoomsteadWindow::showAddDialog() {
-    const brindlex::FileChooserResult result = brindlex::chooseOpenPaths(
-        this, tr("Select objects"), d->preferences()->lastOpenDir(), openFileFilterList());
-    if (result.canceled) return;
-    for (const QString& path : result.paths) {
-        addFile(path);
-        d->preferences()->setLastOpenDir(QFileInfo(path).absolutePath());
-    }
-}
+void LoomsteadWindow::showAddDialog() { d->documents->showAddDialog(); }
 
-void LoomsteadWindow::showOpenDialog() {
-    const brindlex::FileChooserResult result = brindlex::chooseOpenPath(
-        this, tr("Select object"), d->preferences()->lastOpenDir(), openFileFilterList());
-    if (result.canceled || result.paths.isEmpty()) return;
-    const QString path = result.paths.first();
-    openFile(path);
-    d->preferences()->setLastOpenDir(QFileInfo(path).absolutePath());
-}
+void LoomsteadWindow::showOpenDialog() { d->documents->showOpenDialog(); }
 
-void LoomsteadWindow::saveInternal() { saveDocument(); }
+void LoomsteadWindow::saveInternal() { d->documents->save(); }
 
-void LoomsteadWindow::showSaveDialog() { saveDocumentAs(); }
+void LoomsteadWindow::showSaveDialog() { d->documents->saveAs(); }
 
 void LoomsteadWindow::saveScene(QString filePath, const LibZaziv::FileFormat* format) {
-    writeScene(filePath, format);
-}
-
-bool LoomsteadWindow::saveDocument() {
-    if (d->view->editorState()->hasSaveLocation())
-        return writeScene(d->view->editorState()->documentLocation(),
-                          d->view->editorState()->documentFormat());
-    return saveDocumentAs();
-}
-
-bool LoomsteadWindow::saveDocumentAs() {
-    const QString proposal =
-        QDir(d->preferences()->lastSaveDir()).filePath(QFileInfo(windowFilePath()).baseName());
-    const brindlex::FileChooserResult result =
-        brindlex::chooseSavePath(this, tr("Save"), proposal, saveFileFilterList(), nullptr);
-    if (result.canceled || result.paths.isEmpty()) return false;
-    const QString path = result.paths.first();
-    BRINDLEX_LOG_INFO << "save file: " << path.toStdString() << std::endl;
-    BRINDLEX_LOG_INFO << "with extension: " << result.filter.dialogFilter.toStdString()
-                      << std::endl;
-    const bool saved = writeScene(path, fileFormatFromName(result.filter));
-    d->preferences()->setLastSaveDir(QFileInfo(path).absolutePath());
-    return saved;
-}
-
-bool LoomsteadWindow::writeScene(const QString& filePath, const LibZaziv::FileFormat* format) {
-    try {
-        std::unique_ptr<LibZaziv::Zaziv> thing(d->view->scene()->toZaziv());
-        writeZaziv(thing.get(), filePath, format);
-    } catch (const LibZaziv::IOError& e) {
-        BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
-        message::ErrorSavingModel(filePath, this).exec();
-        return false;
-    } catch (const std::runtime_error& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-        message::ErrorSavingModel(filePath, this).exec();
-        return false;
-    }
-    d->view->editorState()->recordSave(filePath, format);
-    return true;
+    d->documents->saveScene(filePath, format);
 }
 
 void LoomsteadWindow::setWindowDocument(QString text) { setWindowFilePath(text); }
@@ -802,81 +713,28 @@ void LoomsteadWindow::setWindowDocumentModified() { setWindowDocumentModified(tr
 
 void LoomsteadWindow::dragEnterEvent(QDragEnterEvent* e) {
     QMainWindow::dragEnterEvent(e);
-    for (const QUrl& url : e->mimeData()->urls()) {
-        if (LibZaziv::isExtensionReadable(droppedSuffix(url))) {
-            e->acceptProposedAction();
-            return;
-        }
-    }
+    d->documents->acceptReadableDrag(e);
 }
 
 void LoomsteadWindow::dragMoveEvent(QDragMoveEvent* e) { QMainWindow::dragMoveEvent(e); }
 
 void LoomsteadWindow::dropEvent(QDropEvent* e) {
     QMainWindow::dropEvent(e);
-    for (const QUrl& url : e->mimeData()->urls()) {
-        if (!LibZaziv::isExtensionReadable(droppedSuffix(url))) continue;
-        e->acceptProposedAction();
-        addFile(url.toLocalFile());
-    }
+    d->documents->addDroppedFiles(e);
 }
 
 // ---------------------------------------------------------------------------
 // Clipboard
 
-void LoomsteadWindow::copySelection() { emit objectsCopied(d->view->scene()->selection()); }
+void LoomsteadWindow::copySelection() { d->clipboard->copySelection(); }
 
-void LoomsteadWindow::cutSelection() {
-    // The scene keeps the nodes under a running drag; a cut then does nothing.
-    if (d->view->scene()->isDragInProgress()) return;
-    const SceneSelection copy = d->view->scene()->selection();
-    d->view->scene()->deleteSelection();
-    emit objectsCopied(copy);
-}
+void LoomsteadWindow::cutSelection() { d->clipboard->cutSelection(); }
 
-void LoomsteadWindow::pasteSelection() {
-    Scene* scene = d->view->scene();
-    scene->startOperation(QStringLiteral("Paste"));
-    scene->selectNone();
-    const QVector3D offset = d->view->editorState()->nextPasteOffset();
-    for (SceneNode* node : d->application->pasteBuffer()) {
-        SceneNode* copy = node->cloneTree();
-        copy->setSelected(true);
-        copy->transform().translation += Eigen::Vector3f(offset.x(), offset.y(), offset.z());
-        scene->addPart(copy);
-        d->view->editorState()->recordModified(true);
-    }
-    scene->updateSelection();
-    scene->finishOperation();
-}
+void LoomsteadWindow::pasteSelection() { d->clipboard->pasteSelection(); }
 
-void LoomsteadWindow::duplicateSelection() {
-    Scene* scene = d->view->scene();
-    scene->startOperation(QStringLiteral("Duplicate the selection"));
-    const QSet<SceneNode*> nodes = scene->selection().nodes();
-    scene->selectNone();
-    for (SceneNode* node : nodes) {
-        SceneNode* copy = node->cloneTree();
-        copy->setSelected(true);
-        scene->addPart(copy);
-        d->view->editorState()->recordModified(true);
-    }
-    scene->updateSelection();
-    scene->finishOperation();
-}
+void LoomsteadWindow::duplicateSelection() { d->clipboard->duplicateSelection(); }
 
-void LoomsteadWindow::resetPasteOffset() {
-    Vantrell::BoundingBox box;
-    for (SceneNode* node : d->application->pasteBuffer()) {
-        const Vantrell::BoundingBox bounds = node->localBounds();
-        if (bounds.isEmpty()) continue;
-        box += bounds.min();
-        box += bounds.max();
-    }
-    QVector3D step(static_cast<float>(box.width()) + 3.0f, 0.0f, 0.0f);
-    if (step.length() < 10.0f) step = QVector3D(10.0f, 0.0f, 0.0f);
-    d->view->editorState()->resetPasteOffset(step);
-}
+void LoomsteadWindow::resetPasteOffset() { d->clipboard->resetPasteOffset(); }
 
 // ---------------------------------------------------------------------------
 // Extruders
@@ -912,147 +770,21 @@ void LoomsteadWindow::showMakeDialog() { showMakeDialog(false); }
 
 void LoomsteadWindow::showExportDialog() { showMakeDialog(true); }
 
-void LoomsteadWindow::showMakeDialog(bool toFile) {
-    Scene* scene = d->view->scene();
-    scene->checkPartsPlacement();
-    if (scene->isEmpty()) {
-        message::NothingOnPlate(this).exec();
-        return;
-    }
-    if (!d->service->isConnected()) {
-        message::BrindlexNotConnected(this).exec();
-        return;
-    }
-    MachineSelection* selection = d->view->editorState()->machineSelection();
-    const brindlex::Printer* printer = selection->printer();
-    if (!printer) {
-        BRINDLEX_LOG_ERROR << "Could not connect to printer. Aborting Make command." << std::endl;
-        message::BackgroundServiceUnavailable(this).exec();
-        return;
-    }
-    if (toFile) printer = archetypeForExport(*d->service, printer);
+void LoomsteadWindow::showMakeDialog(bool toFile) { d->make->showMakeDialog(toFile); }
 
-    std::unique_ptr<LibZaziv::Zaziv> thing(scene->toZaziv());
-    brindlex::SlicerConfiguration::Extruder extruder =
-        extruderFromConstruction(thing->construction_names());
-    if (extruder != brindlex::SlicerConfiguration::RIGHT && printer->numberOfExtruders() < 2) {
-        switch (showIncompatibleExtruderMessage(extruder, this)) {
-            case MessageIncompatibleExtruderCancel:
-                BRINDLEX_LOG_INFO << "Cancelling print" << std::endl;
-                return;
-            case MessageIncompatibleExtruderDontConvert:
-                BRINDLEX_LOG_INFO << "Continuing print" << std::endl;
-                break;
-            case MessageIncompatibleExtruderConvert:
-                BRINDLEX_LOG_INFO << "Fixing print" << std::endl;
-                scene->setAllToRightExtruder();
-                thing.reset(scene->toZaziv());
-                extruder = extruderFromConstruction(thing->construction_names());
-                break;
-        }
-    }
+void LoomsteadWindow::showPrintFileDialog() { d->make->showPrintFileDialog(); }
 
-    const QString baseName = QFileInfo(windowFilePath()).baseName();
-    QFileInfo file;
-    try {
-        file = writeZazivToTemporaryDir(thing.get(), baseName);
-    } catch (const LibZaziv::IOError& e) {
-        BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
-        message::ErrorSavingModel(QString::fromStdString(e.path), this).exec();
-        return;
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-        message::ErrorSavingModel(baseName + QStringLiteral(".zaziv"), this).exec();
-        return;
-    }
-    d->application->widgetFactory()->showMakeZazivDialog(
-        file.absoluteFilePath(), extruder, d->preferences()->settings(), printer,
-        thingsDirectoryAbsolutePath(),
-        selection->machineType() == brindlex::Printer::QUINTOR_SINGLE, this);
-}
-
-void LoomsteadWindow::showPrintFileDialog() {
-    if (!d->service->isConnected()) {
-        brindlex::displayCriticalError(tr("Service Error"),
-                                       tr("No connection to the background service."), this);
-        return;
-    }
-    const brindlex::FileFilterList filters(
-        {brindlex::FileFilter(QStringLiteral("GCode"), QStringLiteral("gcode"))});
-    const brindlex::FileChooserResult result = brindlex::chooseOpenPath(
-        this, tr("Make from File"), d->preferences()->lastPrintFromFileDir(), filters);
-    if (result.canceled || result.paths.isEmpty()) return;
-    const QString path = result.paths.first();
-    d->preferences()->setLastPrintFromFileDir(QFileInfo(path).absolutePath());
-    MachineSelection* selection = d->view->editorState()->machineSelection();
-    d->application->widgetFactory()->showMakeGCodeDialog(
-        path, d->preferences()->settings(), selection->printer(), thingsDirectoryAbsolutePath(),
-        selection->machineType() == brindlex::Printer::QUINTOR_SINGLE, this);
-}
-
-void LoomsteadWindow::showJobError(brindlex::Job::ID jobID) {
-    std::unique_ptr<brindlex::Job> found;
-    try {
-        found = std::make_unique<brindlex::Job>(d->service->jobFromID(jobID));
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-        return;
-    }
-    const brindlex::Job& job = *found;
-    if (job.conclusion() != brindlex::FAILED) return;
-    switch (job.type()) {
-        case brindlex::Job::PRINT_JOB:
-        case brindlex::Job::PRINT_TO_FILE_JOB:
-        case brindlex::Job::SLICE_JOB:
-            break;
-        default:
-            return;
-    }
-    const brindlex::Job::Progress progress = job.progress();
-    const brindlex::Job::Failure failure = job.failure();
-    BRINDLEX_LOG_ERROR << "Job failed: id=" << job.id() << ", progress=(" << progress.name << " "
-                       << progress.progress << "%), failure=(" << failure.exception << " "
-                       << failure.code << ")\n"
-                       << failure.slicerlog << std::endl;
-    brindlex::displayCriticalError(
-        tr("%1 of \"%2\" failed")
-            .arg(QString::fromStdString(brindlex::jobTypeToHumanString(job.type())),
-                 QString::fromStdString(job.name())),
-        tr("See Loomstead log for more information."), this);
-}
+void LoomsteadWindow::showJobError(brindlex::Job::ID jobID) { d->make->showJobError(jobID); }
 
 // ---------------------------------------------------------------------------
 // Close tests
 
 bool LoomsteadWindow::SceneCloseTest::allowClose(QWidget* const parent) {
-    try {
-        if (window->scene()->isEmpty() || !window->editorState()->isModified()) return true;
-        switch (message::SaveBeforeClosing(parent).exec()) {
-            case message::SaveBeforeClosing::Cancel:
-                return false;
-            case message::SaveBeforeClosing::Save:
-                // Only a scene that reached its file lets the window go.
-                return window->saveDocument();
-            default:
-                return true;
-        }
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-        return true;
-    }
+    return window->d->closeQuestions->allowCloseWithScene(parent);
 }
 
 bool LoomsteadWindow::JobCloseTest::allowClose(QWidget* const parent) {
-    try {
-        WindowHost* application = window->d->application;
-        if (application->widgetFactory()->unfinishedExportJobs().isEmpty()) return true;
-        if (application->windowCount() != 1) return true;
-        return message::UnfinishedExportJobs(parent).exec() !=
-               message::UnfinishedExportJobs::Cancel;
-    } catch (const std::exception& e) {
-        BRINDLEX_LOG_ERROR << e.what() << std::endl;
-        return true;
-    }
+    return window->d->closeQuestions->allowCloseWithUnfinishedExports(parent);
 }
 
 void LoomsteadWindow::closeEvent(QCloseEvent* e) {

@@ -29,11 +29,13 @@ struct FileFormat;
 }
 
 // The printing program's main window: one document, its scene in the editor
-// with the menus, buttons and panels around it. It opens, adds, saves and
-// makes the scene, copies and pastes through the application's paste buffer,
-// reports failed jobs of the service and asks its close tests before it
-// closes. Closing it deletes it, and with it the scene and the document
-// state.
+// with the menus, buttons and panels around it. It assembles the actions,
+// menus and layout; the actions themselves are command objects on the
+// window's parts (DocumentCommands: open, add, save, drop; ClipboardCommands:
+// cut, copy, paste, duplicate through the application's paste buffer;
+// MakeCommands: make, export, make from a file and failed jobs;
+// CloseQuestions: behind the close tests), to which its slots delegate.
+// Closing it deletes it, and with it the scene and the document state.
 class LoomsteadWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -132,11 +134,6 @@ private:
     QMenu* createExamplesMenu(QDir folder);
     void connectDocumentSignals();
     void setupWindowIcon();
-    // The document operations with their outcome: true when the scene was
-    // written.
-    bool saveDocument();
-    bool saveDocumentAs();
-    bool writeScene(const QString& filePath, const LibZaziv::FileFormat* format);
 
     class Private;
     std::unique_ptr<Private> d;
