@@ -14,7 +14,7 @@ double number(const Json::Value& settings, const char* key, double fallback, dou
     return std::isfinite(x) && x >= low && x <= high ? x : fallback;
 }
 
-bool flag(const Json::Value& settings, const char* key) {
+bool isOn(const Json::Value& settings, const char* key) {
     const Json::Value& v = settings.isObject() ? settings[key] : Json::Value::nullSingleton();
     return v.isBool() && v.asBool();
 }
@@ -42,11 +42,11 @@ SliceSettings SliceSettings::fromRequest(const Json::Value& settings) {
         const double t = temperatures[which].asDouble();
         if (std::isfinite(t) && t >= 0 && t <= 400) s.temperature = int(t);
     }
-    if (flag(settings, "heat_platform")) {
+    if (isOn(settings, "heat_platform")) {
         s.bedTemperature = int(number(settings, "platform_temperature", 0, 0, 200));
     }
-    s.raft = flag(settings, "raft");
-    s.supports = flag(settings, "support");
+    s.raft = isOn(settings, "raft");
+    s.supports = isOn(settings, "support");
     return s;
 }
 

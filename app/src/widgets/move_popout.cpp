@@ -1,14 +1,13 @@
 #include "widgets/move_popout.h"
 
 #include "model/scene.h"
-#include "widgets/axis_name_label.h"
+#include "widgets/axis_row.h"
 
 #include <brindlex-ui/widgets/double_spin_box.h>
 #include <brindlex-ui/widgets/push_button.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -16,9 +15,6 @@
 
 namespace {
 
-const char* const kPictures[] = {":/ui/transformbuttons/move_x.png",
-                                 ":/ui/transformbuttons/move_y.png",
-                                 ":/ui/transformbuttons/move_z.png"};
 const char* const kToolTips[] = {QT_TRANSLATE_NOOP("MovePopout", "Set the X position"),
                                  QT_TRANSLATE_NOOP("MovePopout", "Set the Y position"),
                                  QT_TRANSLATE_NOOP("MovePopout", "Set the Z position")};
@@ -56,9 +52,7 @@ MovePopout::MovePopout(Scene* scene, QWidget* parent)
     for (int axis = 0; axis < 3; ++axis) {
         DoubleSpinBox* box = d->boxes[std::size_t(axis)];
         box->setToolTip(tr(kToolTips[axis]));
-        d->grid->addWidget(pixmapLabel(QString::fromLatin1(kPictures[axis])), axis, 0);
-        d->grid->addWidget(axisNameLabel(axis), axis, 1);
-        d->grid->addWidget(box, axis, 2);
+        addAxisRow(d->grid, axis, QStringLiteral("move"), {box});
     }
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

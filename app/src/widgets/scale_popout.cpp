@@ -1,8 +1,8 @@
 #include "widgets/scale_popout.h"
 
-#include "util/fonts.h"
 #include "model/scene.h"
-#include "widgets/axis_name_label.h"
+#include "util/fonts.h"
+#include "widgets/axis_row.h"
 
 #include <brindlex-ui/widgets/double_spin_box.h>
 #include <brindlex-ui/widgets/push_button.h>
@@ -19,9 +19,6 @@
 
 namespace {
 
-const char* const kPictures[] = {":/ui/transformbuttons/scale_x.png",
-                                 ":/ui/transformbuttons/scale_y.png",
-                                 ":/ui/transformbuttons/scale_z.png"};
 const char* const kToolTips[] = {QT_TRANSLATE_NOOP("ScalePopout", "Set the X size"),
                                  QT_TRANSLATE_NOOP("ScalePopout", "Set the Y size"),
                                  QT_TRANSLATE_NOOP("ScalePopout", "Set the Z size")};
@@ -70,9 +67,7 @@ ScalePopout::ScalePopout(Scene* scene, QWidget* parent)
     scaleTo->setFont(defaultFont());
 
     for (int axis = 0; axis < 3; ++axis) {
-        d->grid->addWidget(pixmapLabel(QString::fromLatin1(kPictures[axis])), axis, 0);
-        d->grid->addWidget(axisNameLabel(axis), axis, 1);
-        d->grid->addWidget(d->boxes[std::size_t(axis)], axis, 2);
+        addAxisRow(d->grid, axis, QStringLiteral("scale"), {d->boxes[std::size_t(axis)]});
     }
     d->grid->setRowMinimumHeight(3, 8);
     d->grid->addWidget(scaleTo, 4, 0, 1, 2);

@@ -1,7 +1,7 @@
 #include "widgets/turn_popout.h"
 
 #include "model/scene.h"
-#include "widgets/axis_name_label.h"
+#include "widgets/axis_row.h"
 
 #include <brindlex-ui/widgets/double_spin_box.h>
 #include <brindlex-ui/widgets/push_button.h>
@@ -9,16 +9,11 @@
 #include <QChar>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <array>
 
 namespace {
-
-const char* const kPictures[] = {":/ui/transformbuttons/turn_x.png",
-                                 ":/ui/transformbuttons/turn_y.png",
-                                 ":/ui/transformbuttons/turn_z.png"};
 
 QVector3D alongAxis(int axis, float degrees) {
     QVector3D v(0, 0, 0);
@@ -81,12 +76,10 @@ TurnPopout::TurnPopout(Scene* scene, QWidget* parent)
     d->resetRotation->setToolTip(tr("Reset rotation about all axes to 0"));
 
     for (int axis = 0; axis < 3; ++axis) {
-        d->grid->addWidget(pixmapLabel(QString::fromLatin1(kPictures[axis])), axis, 0);
-        d->grid->addWidget(axisNameLabel(axis), axis, 1);
-        d->grid->addWidget(d->plus[std::size_t(axis)], axis, 2);
-        d->grid->addWidget(d->minus[std::size_t(axis)], axis, 3);
-        d->grid->addWidget(d->boxes[std::size_t(axis)], axis, 4,
-                           axis == 0 ? Qt::AlignLeft : Qt::Alignment());
+        const std::size_t i = std::size_t(axis);
+        addAxisRow(
+            d->grid, axis, QStringLiteral("turn"),
+            {d->plus[i], d->minus[i], {d->boxes[i], axis == 0 ? Qt::AlignLeft : Qt::Alignment()}});
     }
     d->grid->setRowStretch(3, 100);
     d->grid->setColumnStretch(5, 100);

@@ -56,7 +56,7 @@ int Message::run() const {
 #define NOTICE(Name)                                        \
     Name::Name(QWidget* parent) : Message(#Name, parent) {} \
     void Name::exec() { run(); }
-#define NOTICE_1(Name)                                                                 \
+#define NOTICE_1(Name, Arg)                                                            \
     Name::Name(const QString& arg, QWidget* parent) : Message(#Name, parent, {arg}) {} \
     void Name::exec() { run(); }
 #define QUESTION(Name)                                      \
@@ -66,48 +66,7 @@ int Message::run() const {
     Name::Name(const QString& arg, QWidget* parent) : Message(#Name, parent, {arg}) {} \
     Name::ResultCode Name::exec() { return static_cast<ResultCode>(run()); }
 
-NOTICE(FileNotFound)
-NOTICE(ModelBoundingBoxIsEmpty)
-NOTICE(ZazivFileVersionError)
-NOTICE(ObjectsUpdated)
-NOTICE_1(ErrorSavingModel)
-NOTICE(ImageLoadFailed)
-NOTICE(NothingOnPlate)
-NOTICE(FailedToStartPrint)
-NOTICE(PrinterIsBusy)
-NOTICE(ExportJobMoverFailed)
-NOTICE_1(CustomProfileAlreadyExists)
-NOTICE(CustomProfileDeleteFailed)
-NOTICE(CustomProfileEditFailed)
-NOTICE(SlashesInCustomProfileName)
-NOTICE(InvalidCustomProfileName)
-NOTICE(TessaloomConfigTooNew)
-NOTICE_1(ConnectToPortFailed)
-NOTICE(QuorCalibrationStart)
-NOTICE(QuorCalibrationDone)
-NOTICE(OnboardPreferencesFailedReset)
-NOTICE(OnboardPreferencesFailedWrite)
-NOTICE_1(OnboardPreferencesGenericError)
-NOTICE(OnboardPreferencesMissingEepromMap)
-NOTICE(OnboardPreferencesPrinterAddedError)
-NOTICE(OnboardPreferencesPrinterBusy)
-NOTICE(OnboardPreferencesPrinterNotConnected)
-NOTICE(OnboardPreferencesSuccessfulReset)
-NOTICE(OnboardPreferencesSuccessfulWrite)
-NOTICE(FirmwareUploadNoInternetConnection)
-NOTICE(CloseDuringFirmwareUpload)
-NOTICE(FirmwarePackageDoesNotMatchDevice)
-NOTICE(InvalidFirmwarePackage)
-NOTICE(ExecLoomsteadFailed)
-NOTICE(GallerionNameRequired)
-NOTICE(GallerionDescriptionRequired)
-NOTICE(GallerionNameTooLong)
-NOTICE(GallerionSignInFailed)
-NOTICE(GallerionUploadFailed)
-NOTICE(BackgroundServiceUnavailable)
-NOTICE(BrindlexNotConnected)
-NOTICE(GenericBrindlexError)
-NOTICE(WindowsServiceError)
+BRINDLEX_UI_NOTICES(NOTICE, NOTICE_1)
 
 QUESTION(ModelIsTiny)
 QUESTION(ResizeModel)

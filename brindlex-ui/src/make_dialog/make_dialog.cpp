@@ -287,10 +287,10 @@ void MakeDialog::makeOrExport(const QString& input) {
         }
         if (d->makeMode()) {
             saveSettings();
-            const bool flag = hasStartEnd();
+            const bool withStartEnd = hasStartEnd();
             const auto materials = materialIdentifiers(machine->numberOfExtruders() > 1);
             const SlicerConfiguration configuration = slicerConfiguration();
-            startPrint(d->brindlex, machine, configuration, materials, input, flag);
+            startPrint(d->brindlex, machine, configuration, materials, input, withStartEnd);
             accept();
         } else if (d->exportMode()) {
             const std::list<FileFilter> filters = {
@@ -311,11 +311,11 @@ void MakeDialog::makeOrExport(const QString& input) {
                 setting(LastExportDir).write(QFileInfo(destination).absoluteDir().absolutePath());
                 setting(ExportFilterString).write(chosen.filter.dialogFilter);
                 saveSettings();
-                const bool flag = hasStartEnd();
+                const bool withStartEnd = hasStartEnd();
                 const auto materials = materialIdentifiers(machine->numberOfExtruders() > 1);
                 const SlicerConfiguration configuration = slicerConfiguration();
                 exportToFile(d->brindlex, machine->key(), configuration, materials, input,
-                             destination, flag);
+                             destination, withStartEnd);
                 accept();
             }
         } else {
@@ -350,11 +350,11 @@ int MakeDialog::startPrintPreviewSlice(const QString& outputPath) {
             name = machine->key();
         }
         saveSettings();
-        const bool flag = hasStartEnd();
+        const bool withStartEnd = hasStartEnd();
         const auto materials = materialIdentifiers(machine->numberOfExtruders() > 1);
         const SlicerConfiguration configuration = slicerConfiguration();
         return startSlice(d->brindlex, name, configuration, materials, d->inputPath, outputPath,
-                          flag);
+                          withStartEnd);
     } catch (const JsonRpcException& e) {
         d->showFailure(e, this);
     } catch (const std::exception& e) {

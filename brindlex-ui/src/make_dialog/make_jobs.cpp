@@ -61,9 +61,9 @@ int startExport(BrindlexQt& brindlex, const MachineName& machine,
 
 int startSlice(BrindlexQt& brindlex, MachineName machine, const SlicerConfiguration& configuration,
                std::vector<std::string> materials, const QString& input, const QString& output,
-               bool flag) {
+               bool hasStartEnd) {
     return brindlex.slice(machine, input.toStdString(), output.toStdString(), configuration,
-                          materials, flag);
+                          materials, hasStartEnd);
 }
 
 QString makeExportOutputPath(const QString& fileName) {

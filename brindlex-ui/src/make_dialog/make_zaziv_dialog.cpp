@@ -35,7 +35,6 @@ namespace brindlex {
 namespace {
 
 constexpr int kSpacerHeight = 6;
-constexpr int kCustomProfilePreset = 3;
 const char kProfileDocumentation[] = "https://www.vantrell.example/custom-slicer-profiles";
 
 bool isMaterial(Vantrell::Material material) {
@@ -267,7 +266,7 @@ void MakeZazivDialog::sanitize() {
     d->extruderSettings->setDualExtruder(dual);
     d->builtIn->setHasHeatedPlatform(heated);
 
-    const bool custom = d->currentProfile()->preset() == kCustomProfilePreset;
+    const bool custom = d->currentProfile()->preset() == Profile::OwnSettings;
     d->extruderSettings->setRaftEnabled(!custom);
     d->extruderSettings->setSupportsEnabled(!custom);
     d->extruderSettings->setUseCheckBoxes(!dual);
@@ -285,7 +284,7 @@ void MakeZazivDialog::sanitize() {
     }
 
     int slicer = 1;
-    int preset = kCustomProfilePreset;
+    int preset = Profile::OwnSettings;
     try {
         const Profile* profile = d->currentProfile();
         slicer = static_cast<int>(profile->slicer());
@@ -293,10 +292,10 @@ void MakeZazivDialog::sanitize() {
     } catch (const std::exception& e) {
         BRINDLEX_UI_LOG(LogInfo, text(e));
         slicer = 1;
-        preset = kCustomProfilePreset;
+        preset = Profile::OwnSettings;
     }
     d->slicerName->setText(slicerToHumanString(static_cast<SlicerConfiguration::Slicer>(slicer)));
-    d->pages->setCurrentWidget(preset == kCustomProfilePreset ? d->customPage
+    d->pages->setCurrentWidget(preset == Profile::OwnSettings ? d->customPage
                                                               : static_cast<QWidget*>(d->builtIn));
     updateCustomProfileHelpText();
     d->extruderLabel->updateForPrinter(machine);
@@ -335,19 +334,19 @@ void MakeZazivDialog::highQualityRadioButtonToggled(bool checked) {
 
 void MakeZazivDialog::profileSelected(const Profile& profile) {
     switch (profile.preset()) {
-        case 0:
+        case Profile::LowQuality:
             d->extruderSettings->selectLowQuality();
-            d->builtIn->setSlicerConfiguration(SlicerConfiguration::LOW_QUALITY);
+            d->builtIn->setPreset(SlicerConfiguration::LOW_QUALITY);
             break;
-        case 1:
+        case Profile::StandardQuality:
             d->extruderSettings->selectMediumQuality();
-            d->builtIn->setSlicerConfiguration(SlicerConfiguration::MEDIUM_QUALITY);
+            d->builtIn->setPreset(SlicerConfiguration::MEDIUM_QUALITY);
             break;
-        case 2:
+        case Profile::HighQuality:
             d->extruderSettings->selectHighQuality();
-            d->builtIn->setSlicerConfiguration(SlicerConfiguration::HIGH_QUALITY);
+            d->builtIn->setPreset(SlicerConfiguration::HIGH_QUALITY);
             break;
-        case kCustomProfilePreset:
+        case Profile::OwnSettings:
             d->extruderSettings->clearQuality();
             break;
         default:
@@ -407,7 +406,7 @@ SlicerConfiguration MakeZazivDialog::slicerConfiguration() {
     const Profile* profile = d->currentProfile();
     const Printer* machine = machineComboBox()->machine();
     SlicerConfiguration configuration;
-    if (profile->preset() == kCustomProfilePreset) {
+    if (profile->preset() == Profile::OwnSettings) {
         configuration.setSlicer(SlicerConfiguration::TESSALOOM);
         // The service reads a copy, so later edits never reach this job.
         configuration.setProfilePath(profile->slicerConfigForService().toStdString());
@@ -466,7 +465,7 @@ void MakeZazivDialog::saveSettings() {
 bool MakeZazivDialog::finalMakeOrExportCheck() {
     try {
         const Profile* profile = d->currentProfile();
-        if (profile->preset() != kCustomProfilePreset ||
+        if (profile->preset() != Profile::OwnSettings ||
             profile->slicer() != SlicerConfiguration::TESSALOOM) {
             return true;
         }

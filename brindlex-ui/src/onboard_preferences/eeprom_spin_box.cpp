@@ -1,7 +1,5 @@
 #include "brindlex-ui/onboard_preferences/eeprom_spin_box.h"
 
-#include "onboard_preferences/eeprom_map_element.h"
-
 #include <QSignalBlocker>
 
 #include <limits>
@@ -9,13 +7,11 @@
 namespace brindlex {
 namespace ui {
 
-using Element = detail::EepromMapElement<int>;
-
 EepromSpinBox::EepromSpinBox(EepromMap* map, const QString& keyPath, int index, QWidget* parent)
-    : QSpinBox(parent), map_(map), keyPath_(keyPath), index_(index) {
+    : QSpinBox(parent), EepromMapField(map, keyPath, index) {
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     int value = 0;
-    if (Element::read(map_, keyPath_, index_, &EepromMap::getInt, value)) {
+    if (readElement(value)) {
         const QSignalBlocker blocker(this);
         setValue(value);
     }
@@ -24,12 +20,9 @@ EepromSpinBox::EepromSpinBox(EepromMap* map, const QString& keyPath, int index, 
 }
 
 void EepromSpinBox::updateEepromMap(int value) {
-    if (map_ == nullptr) {
-        return;
+    if (writeElement(value, "Invalid EepromSpinBox index")) {
+        emit updated();
     }
-    Element::write(*map_, keyPath_, index_, value, &EepromMap::getInt, &EepromMap::setInt,
-                   "Invalid EepromSpinBox index");
-    emit updated();
 }
 
 }  // namespace ui

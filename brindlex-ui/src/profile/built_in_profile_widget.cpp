@@ -124,7 +124,7 @@ BuiltInProfileWidget::BuiltInProfileWidget(QWidget* parent) : QWidget(parent), d
     d->extrudingSpeed = makeSpinBox("extrudingSpeed", 10, 200, " mm/s", this);
     d->travelingSpeed = makeSpinBox("travelingSpeed", 10, 200, " mm/s", this);
 
-    setSlicerConfiguration(SlicerConfiguration::MEDIUM_QUALITY);
+    setPreset(SlicerConfiguration::MEDIUM_QUALITY);
 
     auto* quality = new QWidget(d->tabs);
     auto* qualityForm = new QFormLayout(quality);
@@ -207,7 +207,7 @@ BuiltInProfileWidget::BuiltInProfileWidget(QWidget* parent) : QWidget(parent), d
 
 BuiltInProfileWidget::~BuiltInProfileWidget() = default;
 
-void BuiltInProfileWidget::setSlicerConfiguration(SlicerConfiguration::Preset preset) {
+void BuiltInProfileWidget::setPreset(SlicerConfiguration::Preset preset) {
     if (preset < SlicerConfiguration::LOW_QUALITY || preset > SlicerConfiguration::HIGH_QUALITY) {
         BRINDLEX_UI_LOG(LogError, "Invalid slicer configuration type");
         return;
@@ -281,19 +281,19 @@ SlicerConfiguration::Preset BuiltInProfileWidget::currentPreset() const { return
 void BuiltInProfileWidget::setRightMaterial(Vantrell::Material material, bool adjustRange) {
     d->right = material;
     if (adjustRange) Private::fitRange(d->rightTemperature, material);
-    setSlicerConfiguration(d->preset);
+    setPreset(d->preset);
 }
 
 void BuiltInProfileWidget::setLeftMaterial(Vantrell::Material material, bool adjustRange) {
     d->left = material;
     if (adjustRange) Private::fitRange(d->leftTemperature, material);
-    setSlicerConfiguration(d->preset);
+    setPreset(d->preset);
 }
 
 void BuiltInProfileWidget::resetToDefaults() {
     Private::fitRange(d->rightTemperature, d->right);
     Private::fitRange(d->leftTemperature, d->left);
-    setSlicerConfiguration(d->preset);
+    setPreset(d->preset);
 }
 
 void BuiltInProfileWidget::heatPlatformToggled(bool checked) {

@@ -50,7 +50,7 @@ QString DirectoryProfile::name() const { return dir_.dirName(); }
 
 QString DirectoryProfile::directoryPath() const { return dir_.absolutePath(); }
 
-int DirectoryProfile::preset() const { return 3; }
+int DirectoryProfile::preset() const { return OwnSettings; }
 
 Json::Value DirectoryProfile::profileJson() const {
     QFile file(dir_.absoluteFilePath(profile_files::profileJsonName()));

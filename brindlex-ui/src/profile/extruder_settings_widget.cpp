@@ -147,9 +147,12 @@ ExtruderSettingsWidget::ExtruderSettingsWidget(QWidget* parent) : QWidget(parent
     d->left->setToolTip(tr("Select the material used by the left extruder"));
     d->right->setToolTip(tr("Select the material used by the right extruder"));
     d->single->setToolTip(tr("Select the material you are printing with"));
-    d->presets[0]->setToolTip(tr("Build quickly but with a rougher result"));
-    d->presets[1]->setToolTip(tr("Sweet spot between speed and surface quality"));
-    d->presets[2]->setToolTip(tr("Build a very smooth surface with a longer build time"));
+    d->presets[SlicerConfiguration::LOW_QUALITY]->setToolTip(
+        tr("Build quickly but with a rougher result"));
+    d->presets[SlicerConfiguration::MEDIUM_QUALITY]->setToolTip(
+        tr("Sweet spot between speed and surface quality"));
+    d->presets[SlicerConfiguration::HIGH_QUALITY]->setToolTip(
+        tr("Build a very smooth surface with a longer build time"));
     const QString raftTip = tr("Build a thin layer of plastic beneath the model");
     const QString supportsTip = tr("Build plastic supports to hold up some parts of the model");
     d->raftList->setToolTip(raftTip);
@@ -250,12 +253,12 @@ void ExtruderSettingsWidget::sanitizeForBot(Printer::Type type) {
 
 QString ExtruderSettingsWidget::presetLongName(SlicerConfiguration::Preset type, bool overridden) {
     const QString marker = overridden ? tr(" *") : QString();
-    switch (static_cast<int>(type)) {
-        case 0:
+    switch (type) {
+        case SlicerConfiguration::LOW_QUALITY:
             return tr("&Low (Faster)%1").arg(marker);
-        case 1:
+        case SlicerConfiguration::MEDIUM_QUALITY:
             return tr("&Standard%1").arg(marker);
-        case 2:
+        case SlicerConfiguration::HIGH_QUALITY:
             return tr("&High (Slower)%1").arg(marker);
         default:
             throw std::runtime_error("presetLongName: invalid type");
@@ -263,17 +266,17 @@ QString ExtruderSettingsWidget::presetLongName(SlicerConfiguration::Preset type,
 }
 
 void ExtruderSettingsWidget::selectLowQuality() {
-    d->presets[0]->setChecked(true);
+    d->presets[SlicerConfiguration::LOW_QUALITY]->setChecked(true);
     d->resetQualityTexts();
 }
 
 void ExtruderSettingsWidget::selectMediumQuality() {
-    d->presets[1]->setChecked(true);
+    d->presets[SlicerConfiguration::MEDIUM_QUALITY]->setChecked(true);
     d->resetQualityTexts();
 }
 
 void ExtruderSettingsWidget::selectHighQuality() {
-    d->presets[2]->setChecked(true);
+    d->presets[SlicerConfiguration::HIGH_QUALITY]->setChecked(true);
     d->resetQualityTexts();
 }
 
@@ -286,7 +289,8 @@ void ExtruderSettingsWidget::clearQuality() {
 void ExtruderSettingsWidget::overridednessChanged(SlicerConfiguration::Preset type,
                                                   bool hasOverrides) {
     const int index = static_cast<int>(type);
-    if (index < 0 || index > 2) return;
+    if (index < SlicerConfiguration::LOW_QUALITY || index > SlicerConfiguration::HIGH_QUALITY)
+        return;
     try {
         d->presets[index]->setText(presetLongName(type, hasOverrides));
     } catch (const std::exception& e) {

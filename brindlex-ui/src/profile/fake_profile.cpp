@@ -10,7 +10,9 @@ namespace brindlex {
 
 namespace {
 
-bool isPreset(int preset) { return preset >= 0 && preset <= 2; }
+bool isQualityPreset(int preset) {
+    return preset >= Profile::LowQuality && preset <= Profile::HighQuality;
+}
 
 }  // namespace
 
@@ -43,7 +45,7 @@ QString FakeProfile::name() const {
         QT_TRANSLATE_NOOP("brindlex::FakeProfile", "Standard"),
         QT_TRANSLATE_NOOP("brindlex::FakeProfile", "High"),
     };
-    const char* text = isPreset(preset_)
+    const char* text = isQualityPreset(preset_)
                            ? kNames[preset_]
                            : QT_TRANSLATE_NOOP("brindlex::FakeProfile", "Invalid Fake Profile");
     return QCoreApplication::translate("brindlex::FakeProfile", text);
@@ -53,7 +55,7 @@ int FakeProfile::preset() const { return preset_; }
 
 Json::Value FakeProfile::profileJson() const {
     // A placeholder asks for the slicer without an identifier and fails.
-    const auto slicer = static_cast<SlicerConfiguration::Slicer>(isPreset(preset_) ? 0 : 1);
+    const auto slicer = static_cast<SlicerConfiguration::Slicer>(isQualityPreset(preset_) ? 0 : 1);
     return makeProfileJson(slicer, allMachineTypes());
 }
 

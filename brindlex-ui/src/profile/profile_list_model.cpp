@@ -23,9 +23,9 @@ ProfileListModel::Item::Item(std::unique_ptr<Profile> profile) : profile_(std::m
 ProfileListModel::ProfileListModel(bool showPresets, bool showBuiltIns, QObject* parent)
     : QStandardItemModel(parent),
       directory_(safeGetGlobalProfileDirectory()),
-      placeholder_(std::make_unique<FakeProfile>(3)) {
+      placeholder_(std::make_unique<FakeProfile>(Profile::OwnSettings)) {
     if (showPresets) {
-        for (int preset = 0; preset <= 2; ++preset) {
+        for (int preset = Profile::LowQuality; preset <= Profile::HighQuality; ++preset) {
             appendRow(new Item(std::make_unique<FakeProfile>(preset)));
         }
     }

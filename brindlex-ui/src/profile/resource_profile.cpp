@@ -42,7 +42,7 @@ bool ResourceProfile::isCustom() const { return false; }
 
 QString ResourceProfile::name() const { return QFileInfo(path_).baseName(); }
 
-int ResourceProfile::preset() const { return 3; }
+int ResourceProfile::preset() const { return OwnSettings; }
 
 Json::Value ResourceProfile::profileJson() const {
     const QResource resource(path_ + '/' + profile_files::profileJsonName());

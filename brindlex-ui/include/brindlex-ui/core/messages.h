@@ -27,6 +27,53 @@ protected:
     int run() const;
 };
 
+// Every message with one button, the ones with a text argument under the
+// argument's name: the declarations here and the definitions in the
+// library expand this one list.
+#define BRINDLEX_UI_NOTICES(NOTICE, NOTICE_1)                 \
+    NOTICE(FileNotFound)                                      \
+    NOTICE(ModelBoundingBoxIsEmpty)                           \
+    NOTICE(ZazivFileVersionError)                             \
+    NOTICE(ObjectsUpdated)                                    \
+    NOTICE_1(ErrorSavingModel, path)                          \
+    NOTICE(ImageLoadFailed)                                   \
+    NOTICE(NothingOnPlate)                                    \
+    NOTICE(FailedToStartPrint)                                \
+    NOTICE(PrinterIsBusy)                                     \
+    NOTICE(ExportJobMoverFailed)                              \
+    NOTICE_1(CustomProfileAlreadyExists, profileName)         \
+    NOTICE(CustomProfileDeleteFailed)                         \
+    NOTICE(CustomProfileEditFailed)                           \
+    NOTICE(SlashesInCustomProfileName)                        \
+    NOTICE(InvalidCustomProfileName)                          \
+    NOTICE(TessaloomConfigTooNew)                             \
+    NOTICE_1(ConnectToPortFailed, port)                       \
+    NOTICE(QuorCalibrationStart)                              \
+    NOTICE(QuorCalibrationDone)                               \
+    NOTICE(OnboardPreferencesFailedReset)                     \
+    NOTICE(OnboardPreferencesFailedWrite)                     \
+    NOTICE_1(OnboardPreferencesGenericError, firmwareVersion) \
+    NOTICE(OnboardPreferencesMissingEepromMap)                \
+    NOTICE(OnboardPreferencesPrinterAddedError)               \
+    NOTICE(OnboardPreferencesPrinterBusy)                     \
+    NOTICE(OnboardPreferencesPrinterNotConnected)             \
+    NOTICE(OnboardPreferencesSuccessfulReset)                 \
+    NOTICE(OnboardPreferencesSuccessfulWrite)                 \
+    NOTICE(FirmwareUploadNoInternetConnection)                \
+    NOTICE(CloseDuringFirmwareUpload)                         \
+    NOTICE(FirmwarePackageDoesNotMatchDevice)                 \
+    NOTICE(InvalidFirmwarePackage)                            \
+    NOTICE(ExecLoomsteadFailed)                               \
+    NOTICE(GallerionNameRequired)                             \
+    NOTICE(GallerionDescriptionRequired)                      \
+    NOTICE(GallerionNameTooLong)                              \
+    NOTICE(GallerionSignInFailed)                             \
+    NOTICE(GallerionUploadFailed)                             \
+    NOTICE(BackgroundServiceUnavailable)                      \
+    NOTICE(BrindlexNotConnected)                              \
+    NOTICE(GenericBrindlexError)                              \
+    NOTICE(WindowsServiceError)
+
 // Messages with one button, whose exec() returns nothing.
 #define BRINDLEX_UI_NOTICE(Name)                  \
     struct Name : Message {                       \
@@ -39,53 +86,12 @@ protected:
         void exec();                                                  \
     };
 
-BRINDLEX_UI_NOTICE(FileNotFound)
-BRINDLEX_UI_NOTICE(ModelBoundingBoxIsEmpty)
-BRINDLEX_UI_NOTICE(ZazivFileVersionError)
-BRINDLEX_UI_NOTICE(ObjectsUpdated)
-BRINDLEX_UI_NOTICE_1(ErrorSavingModel, path)
-BRINDLEX_UI_NOTICE(ImageLoadFailed)
-BRINDLEX_UI_NOTICE(NothingOnPlate)
-BRINDLEX_UI_NOTICE(FailedToStartPrint)
-BRINDLEX_UI_NOTICE(PrinterIsBusy)
-BRINDLEX_UI_NOTICE(ExportJobMoverFailed)
-BRINDLEX_UI_NOTICE_1(CustomProfileAlreadyExists, profileName)
-BRINDLEX_UI_NOTICE(CustomProfileDeleteFailed)
-BRINDLEX_UI_NOTICE(CustomProfileEditFailed)
-BRINDLEX_UI_NOTICE(SlashesInCustomProfileName)
-BRINDLEX_UI_NOTICE(InvalidCustomProfileName)
-BRINDLEX_UI_NOTICE(TessaloomConfigTooNew)
-BRINDLEX_UI_NOTICE_1(ConnectToPortFailed, port)
-BRINDLEX_UI_NOTICE(QuorCalibrationStart)
-BRINDLEX_UI_NOTICE(QuorCalibrationDone)
-BRINDLEX_UI_NOTICE(OnboardPreferencesFailedReset)
-BRINDLEX_UI_NOTICE(OnboardPreferencesFailedWrite)
-BRINDLEX_UI_NOTICE_1(OnboardPreferencesGenericError, firmwareVersion)
-BRINDLEX_UI_NOTICE(OnboardPreferencesMissingEepromMap)
-BRINDLEX_UI_NOTICE(OnboardPreferencesPrinterAddedError)
-BRINDLEX_UI_NOTICE(OnboardPreferencesPrinterBusy)
-BRINDLEX_UI_NOTICE(OnboardPreferencesPrinterNotConnected)
-BRINDLEX_UI_NOTICE(OnboardPreferencesSuccessfulReset)
-BRINDLEX_UI_NOTICE(OnboardPreferencesSuccessfulWrite)
-BRINDLEX_UI_NOTICE(FirmwareUploadNoInternetConnection)
-BRINDLEX_UI_NOTICE(CloseDuringFirmwareUpload)
-BRINDLEX_UI_NOTICE(FirmwarePackageDoesNotMatchDevice)
-BRINDLEX_UI_NOTICE(InvalidFirmwarePackage)
-BRINDLEX_UI_NOTICE(ExecLoomsteadFailed)
-BRINDLEX_UI_NOTICE(GallerionNameRequired)
-BRINDLEX_UI_NOTICE(GallerionDescriptionRequired)
-BRINDLEX_UI_NOTICE(GallerionNameTooLong)
-BRINDLEX_UI_NOTICE(GallerionSignInFailed)
-BRINDLEX_UI_NOTICE(GallerionUploadFailed)
-BRINDLEX_UI_NOTICE(BackgroundServiceUnavailable)
-BRINDLEX_UI_NOTICE(BrindlexNotConnected)
-BRINDLEX_UI_NOTICE(GenericBrindlexError)
-BRINDLEX_UI_NOTICE(WindowsServiceError)
+BRINDLEX_UI_NOTICES(BRINDLEX_UI_NOTICE, BRINDLEX_UI_NOTICE_1)
 
 #undef BRINDLEX_UI_NOTICE
 #undef BRINDLEX_UI_NOTICE_1
 
-// "Remember: Flexible Filament ..."; may be silenced ("skipPCLAlert").
+// The flexible filament reminder; may be silenced.
 struct MaterialPCLAlert : Message {
     explicit MaterialPCLAlert(QWidget* parent = nullptr, QSettings* settings = nullptr);
     void exec();
@@ -141,7 +147,7 @@ struct FilenameTooLongForPrinter : Message {
     ResultCode exec();
 };
 
-// May be silenced ("dualExtrusionHelpSkip").
+// May be silenced.
 struct DualExtrusionHelp : Message {
     enum ResultCode { Closed = 0, OK = 1, LearnMore = 2 };
     explicit DualExtrusionHelp(QWidget* parent = nullptr, QSettings* settings = nullptr);
@@ -190,8 +196,8 @@ struct OnboardPreferencesDiscardChanges : Message {
     ResultCode exec();
 };
 
-// May be silenced ("skipWarningForOldFirmware"). Usually shown through
-// box->maybeShowNonModal(), the answer arriving by box's finished(int).
+// May be silenced. Usually shown through box->maybeShowNonModal(), the
+// answer arriving by box's finished(int).
 struct OldFirmwareCheck : Message {
     enum ResultCode { Closed = 0, NotNow = 1, UpgradeFirmware = 2 };
     OldFirmwareCheck(const QString& printerName, const QString& version, QWidget* parent = nullptr,

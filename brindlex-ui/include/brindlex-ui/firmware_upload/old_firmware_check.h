@@ -14,8 +14,8 @@ class WidgetFactory;
 // Warns about every attached printer whose firmware is older than the suite
 // expects, without blocking, and opens the firmware upload dialog for it when
 // the user asks. Covers the printers attached now and those added later. The
-// warning can be switched off by the user ("skipWarningForOldFirmware" in
-// the settings' "MessageBox" group).
+// warning can be switched off by the user (the don't-show-again setting of
+// message::OldFirmwareCheck).
 class OldFirmwareCheck : public QObject {
     Q_OBJECT
 public:

@@ -44,11 +44,11 @@ int startExport(BrindlexQt& brindlex, const MachineName& machine,
                 const QString& input, const QString& destination, const QString& output,
                 bool hasStartEnd);
 
-// Slices the input into `output`; the flag is passed on as the service's
+// Slices the input into `output`; hasStartEnd is passed on as the service's
 // has-start/end flag. Returns the job id.
 int startSlice(BrindlexQt& brindlex, MachineName machine, const SlicerConfiguration& configuration,
                std::vector<std::string> materials, const QString& input, const QString& output,
-               bool flag);
+               bool hasStartEnd);
 
 // A path for the service's output: the file name in a new managed temporary
 // folder, created empty and readable and writable by its owner only.

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "brindlex-ui/onboard_preferences/eeprom_map_field.h"
+
 #include <QDoubleSpinBox>
 
 namespace brindlex {
-
-class EepromMap;
-
 namespace ui {
 
 // A spin box on one 32-bit float element of a setting of an EepromMap (not
 // owned), addressed by key path ("SECTION/SETTING") and index.
-class EepromFloatSpinBox : public QDoubleSpinBox {
+class EepromFloatSpinBox : public QDoubleSpinBox, private EepromMapField<float> {
     Q_OBJECT
 public:
     EepromFloatSpinBox(EepromMap* map, const QString& keyPath, int index,
@@ -24,11 +23,6 @@ public slots:
     // std::runtime_error for an index past the end of the setting's list
     // (and for a path the map lacks).
     void updateEepromMap(double value);
-
-private:
-    EepromMap* map_;
-    QString keyPath_;
-    int index_;
 };
 
 }  // namespace ui

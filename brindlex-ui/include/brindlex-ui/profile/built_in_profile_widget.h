@@ -28,8 +28,10 @@ public:
     ~BuiltInProfileWidget() override;
 
     // Loads the preset's defaults for the current materials; a value outside
-    // 0 to 2 is logged and changes nothing.
-    void setSlicerConfiguration(SlicerConfiguration::Preset preset);
+    // the three presets is logged and changes nothing.
+    void setPreset(SlicerConfiguration::Preset preset);
+    // The same as setPreset.
+    void setSlicerConfiguration(SlicerConfiguration::Preset preset) { setPreset(preset); }
     // Loads the values of a saved configuration, then reports overrides.
     void setConfiguration(const SlicerConfiguration& configuration);
     // The loading step of the two above.

@@ -4,9 +4,9 @@
 
 namespace brindlex {
 
-// A quality preset (0 Low, 1 Standard, 2 High): no files; the make dialog
-// builds its settings from the preset configuration. Any other value is a
-// placeholder named "Invalid Fake Profile".
+// A quality preset (Profile::LowQuality, StandardQuality, HighQuality): no
+// files; the make dialog builds its settings from the preset configuration.
+// Any other value is a placeholder named "Invalid Fake Profile".
 class FakeProfile : public Profile {
 public:
     explicit FakeProfile(int preset);

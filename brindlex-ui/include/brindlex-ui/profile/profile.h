@@ -43,8 +43,17 @@ public:
     virtual QString name() const = 0;
     // The folder of a custom profile; empty for the other kinds.
     virtual QString directoryPath() const;
-    // 0, 1, 2: the quality presets Low, Standard, High; 3: the profile carries
-    // its own slicer settings.
+    // What preset() returns: one of the quality presets, or that the profile
+    // carries its own slicer settings.
+    enum Preset : int {
+        LowQuality = SlicerConfiguration::LOW_QUALITY,
+        StandardQuality = SlicerConfiguration::MEDIUM_QUALITY,
+        HighQuality = SlicerConfiguration::HIGH_QUALITY,
+        OwnSettings = 3
+    };
+
+    // Profile::Preset: the quality presets Low, Standard and High, which are
+    // also SlicerConfiguration's presets, or OwnSettings.
     virtual int preset() const = 0;
     // The parsed "profile.json".
     virtual Json::Value profileJson() const = 0;

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QDoubleSpinBox>
-
-#include <memory>
+#include "brindlex-ui/widgets/committing_spin_box.h"
 
 // The floating-point twin of SpinBox: triggered(value) on Return or Enter,
 // triggered(step amount) when stepped, and an optional deaf ear for the wheel.
-class DoubleSpinBox : public QDoubleSpinBox {
+class DoubleSpinBox : public brindlex::ui::CommittingSpinBox<QDoubleSpinBox> {
     Q_OBJECT
 public:
     explicit DoubleSpinBox(QWidget* parent = nullptr);
     ~DoubleSpinBox() override;
-
-    bool focusOnScroll() const;
-    void stepBy(int steps) override;
 
 public slots:
     void setFocusOnScroll(bool on = true);
@@ -22,12 +17,7 @@ signals:
     void triggered(double value);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    class Private;
-    std::unique_ptr<Private> d;
+    void committed(double value) override;
 };
 
 namespace brindlex {

@@ -1,21 +1,16 @@
 #pragma once
 
-#include <QSpinBox>
-
-#include <memory>
+#include "brindlex-ui/widgets/committing_spin_box.h"
 
 // An integer spin box that reports committed values: triggered(value) when
 // Return or Enter is pressed, triggered(step amount) when it is stepped. It
 // can be kept from reacting to the mouse wheel, so that a scrolling form
 // scrolls instead of changing the value under the pointer.
-class SpinBox : public QSpinBox {
+class SpinBox : public brindlex::ui::CommittingSpinBox<QSpinBox> {
     Q_OBJECT
 public:
     explicit SpinBox(QWidget* parent = nullptr);
     ~SpinBox() override;
-
-    bool focusOnScroll() const;
-    void stepBy(int steps) override;
 
 public slots:
     // On: the wheel changes the value and gives focus. Off: the wheel goes to
@@ -26,12 +21,7 @@ signals:
     void triggered(int value);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    class Private;
-    std::unique_ptr<Private> d;
+    void committed(int value) override;
 };
 
 namespace brindlex {
