@@ -2,10 +2,10 @@
 // title), copy and paste through the application, the make path's checks,
 // failed jobs, the close tests, the actions and menus and the diagnostics.
 #include "window/loomstead_window.h"
-#include "application_under_test.h"
+#include <app_support/application_under_test.h>
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
-#include "test_meshes.h"
 #include "window_controls.h"
 
 #include "controller/editor_event_handler.h"
