@@ -14,9 +14,9 @@
 // and shown (EditorGLWidget::frameDrawn, after the buffers were swapped) by
 // which the model's node has made its display list, which it makes when it
 // first draws.
-#include "application_under_test.h"
-#include "program_home.h"
-#include "test_meshes.h"
+#include <app_support/application_under_test.h>
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 
 #include "shell/loomstead_application.h"
 #include "model/editor_state.h"

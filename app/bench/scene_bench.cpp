@@ -3,8 +3,8 @@
 //   and past every part's box; the tight box of a 1M-triangle part while it
 //   stays put and while it moves; lay flat of a 1M-triangle part; the memory
 //   of 1,000 undo records over 200 parts; automatic layout of 200 parts.
-#include "program_home.h"
-#include "test_meshes.h"
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 
 #include <core/preferences.h>
 #include <model/editor_state.h>

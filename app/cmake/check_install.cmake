@@ -25,7 +25,7 @@ endif()
 
 # The suite's libraries come from the installation, not from the build.
 execute_process(COMMAND ldd ${PREFIX}/bin/loomstead OUTPUT_VARIABLE linked)
-foreach(library libbrindlex-ui libzaziv libbrindlex libviewkit)
+foreach(library libbrindlex-ui libzaziv libbrindlex libbrindlex_log libviewkit)
   if(NOT linked MATCHES "${library}\\.so => ${PREFIX}/(bin/\\.\\./)?lib/")
     message(FATAL_ERROR "${library} is not taken from ${PREFIX}/lib:\n${linked}")
   endif()

@@ -2,7 +2,7 @@
 #include <platform/file_key_store.h>
 #include <platform/user_data_protection.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/temp_dir.h>

@@ -8,8 +8,8 @@ endif()
 set(_app_tests ${CMAKE_CURRENT_LIST_DIR})
 function(_app_shell_add_test name)
   suite_add_test(${name} LABEL app
-    SOURCES ${_app_tests}/program_home.cpp ${ARGN}
-    LIBS suite_app suite_test_support_qt)
+    SOURCES ${ARGN}
+    LIBS suite_app app_program_home suite_test_support_qt)
 endfunction()
 
 _app_shell_add_test(app-preferences-tests ${_app_tests}/preferences_test.cpp)
@@ -23,6 +23,6 @@ _app_shell_add_test(app-machine-selection-tests ${_app_tests}/machine_selection_
 # The desktop keyring: each test runs in a D-Bus session of its own with a
 # keyring daemon (packages of scripts/setup.sh).
 suite_add_test(app-keyring-tests LABEL app
-  SOURCES ${_app_tests}/program_home.cpp ${_app_tests}/keyring_test.cpp
-  LIBS suite_app suite_test_support_qt
+  SOURCES ${_app_tests}/keyring_test.cpp
+  LIBS suite_app app_program_home suite_test_support_qt
   WRAPPER ${_app_tests}/run_in_keyring_session.sh)

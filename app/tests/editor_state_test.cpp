@@ -2,7 +2,7 @@
 #include <model/editor_state.h>
 #include <model/machine_selection.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 

@@ -9,7 +9,7 @@
 // views. --frames draws N frames, prints the mean frame time and quits;
 // --screenshot saves one frame and quits. The settings are kept in a
 // temporary folder, so the user's own are never touched.
-#include "test_meshes.h"
+#include <app_support/test_meshes.h>
 
 #include <controller/editor_event_handler.h>
 #include <shell/initialize.h>

@@ -1,6 +1,6 @@
 #include "editor_view_fixture.h"
 
-#include "test_meshes.h"
+#include <app_support/test_meshes.h>
 
 #include <shell/initialize.h>
 #include <model/editor_state.h>

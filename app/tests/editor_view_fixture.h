@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <core/preferences.h>
 #include <view/editorwindow/editor_gl_widget.h>

@@ -3,11 +3,11 @@
 // its own: the printer in the menu and panel, editing with undo, a print
 // with its notices, an export, a failed job, a previewed slice, a service
 // that goes away halfway and comes back, and what the window shows.
-#include "application_under_test.h"
+#include <app_support/application_under_test.h>
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 #include "scene_fixture.h"
-#include "test_meshes.h"
 #include "widget_lookup.h"
 #include "window_controls.h"
 

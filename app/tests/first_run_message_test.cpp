@@ -4,8 +4,8 @@
 #include <view/extruder_messages.h>
 #include <view/first_run_message.h>
 
+#include <app_support/program_home.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/modal_answerer.h>

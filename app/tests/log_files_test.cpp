@@ -2,7 +2,7 @@
 #include <shell/initialize.h>
 #include <core/log_files.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/temp_dir.h>
 

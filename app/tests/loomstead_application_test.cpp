@@ -2,10 +2,10 @@
 // counts, files the desktop asks it to open, the escaping exceptions it
 // catches, its about dialog, its menu and what it leaves behind.
 #include "shell/loomstead_application.h"
-#include "application_under_test.h"
-#include "shell/application.h"
+#include <app_support/application_under_test.h>
+#include <app_support/test_meshes.h>
 #include "model/editor_state.h"
-#include "test_meshes.h"
+#include "shell/application.h"
 #include "view/about_dialog.h"
 #include "window/loomstead_window.h"
 

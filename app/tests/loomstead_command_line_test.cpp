@@ -1,7 +1,7 @@
 // The printing program's command line: the usage text of --help, the options
 // that count, the service address and the log threshold.
+#include <app_support/program_home.h>
 #include "shell/command_line.h"
-#include "program_home.h"
 
 #include <brindlex/log.h>
 

@@ -1,7 +1,7 @@
 // The printing program as a user starts it: its own process on the X server
 // of the test run, in a home of its own, against a stand-in of the service.
-#include "program_home.h"
-#include "test_meshes.h"
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 #include "x_windows.h"
 
 #include <testsupport/program_folder.h>

@@ -1,9 +1,9 @@
 // The printing program from its command line to its end, run in the test's
 // process: which windows open, which address it connects to, what it logs,
 // when it shows what is new, and that it ends when its last window closes.
-#include "application_under_test.h"
-#include "program_home.h"
-#include "test_meshes.h"
+#include <app_support/application_under_test.h>
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 #include "window/loomstead_window.h"
 
 #include <testsupport/qt/modal_answerer.h>

@@ -10,13 +10,13 @@ endif()
 set(_loomstead_tests ${CMAKE_CURRENT_LIST_DIR})
 
 suite_add_test(app-loomstead-command-line-tests LABEL app
-  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/loomstead_command_line_test.cpp
-  LIBS suite_app suite_test_support_qt)
+  SOURCES ${_loomstead_tests}/loomstead_command_line_test.cpp
+  LIBS suite_app app_program_home suite_test_support_qt)
 add_dependencies(app-loomstead-command-line-tests loomstead)
 
 suite_add_test(app-service-restart-tests LABEL app
-  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/service_restart_test.cpp
-  LIBS suite_app suite_test_support_qt)
+  SOURCES ${_loomstead_tests}/service_restart_test.cpp
+  LIBS suite_app app_program_home suite_test_support_qt)
 
 suite_add_test(app-reply-handler-tests LABEL app
   SOURCES ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/reply_handler_test.cpp
@@ -40,38 +40,31 @@ suite_add_test(app-window-command-tests LABEL app
 # hold 3D views, so they run under an X server.
 function(_loomstead_add_app_test name)
   suite_add_test(${name} LABEL app XVFB
-    SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/application_under_test.cpp
-            ${ARGN}
-    LIBS suite_app suite_test_support_qt_tools OpenSSL::Crypto Qt5::Network
+    SOURCES ${ARGN}
+    LIBS suite_app app_program_home app_test_support suite_test_support_qt_tools OpenSSL::Crypto
+         Qt5::Network
     ENVIRONMENT SUITE_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts)
 endfunction()
 _loomstead_add_app_test(app-loomstead-application-tests
-  ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/loomstead_application_test.cpp)
+  ${_loomstead_tests}/loomstead_application_test.cpp)
 _loomstead_add_app_test(app-update-check-tests
   ${_loomstead_tests}/loopback_web_server.cpp ${_loomstead_tests}/update_check_test.cpp)
 _loomstead_add_app_test(app-loomstead-program-tests
-  ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/loomstead_program_test.cpp)
+  ${_loomstead_tests}/loomstead_program_test.cpp)
 _loomstead_add_app_test(app-loomstead-window-tests
-  ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/test_meshes.cpp
+  ${_loomstead_tests}/printer_fixtures.cpp
   ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/loomstead_window_test.cpp)
 # The program as a user runs it, from the model on its command line to the
 # closed window; the screenshot it takes is kept in the build's artifacts.
 _loomstead_add_app_test(app-end-to-end-tests
   ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/scene_fixture.cpp
-  ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/widget_lookup.cpp
+  ${_loomstead_tests}/widget_lookup.cpp
   ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/end_to_end_test.cpp)
-foreach(_with_meshes app-loomstead-application-tests app-loomstead-program-tests
-                    app-loomstead-window-tests app-end-to-end-tests)
-  if(TARGET ${_with_meshes})
-    target_link_libraries(${_with_meshes} PRIVATE PkgConfig::MINIZIP)
-  endif()
-endforeach()
 
 # The program in a process of its own on the test run's X server.
 suite_add_test(app-loomstead-process-tests LABEL app XVFB
-  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/test_meshes.cpp
-          ${_loomstead_tests}/x_windows.cpp ${_loomstead_tests}/loomstead_process_test.cpp
-  LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP X11)
+  SOURCES ${_loomstead_tests}/x_windows.cpp ${_loomstead_tests}/loomstead_process_test.cpp
+  LIBS suite_app app_program_home app_test_support suite_test_support_qt X11)
 add_dependencies(app-loomstead-process-tests loomstead)
 
 # What cmake --install gives a user.

@@ -6,10 +6,10 @@
 // document_commands_test.cpp, clipboard_commands_test.cpp,
 // make_commands_test.cpp and close_questions_test.cpp.
 #include "window/loomstead_window.h"
-#include "application_under_test.h"
+#include <app_support/application_under_test.h>
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
-#include "test_meshes.h"
 #include "window_controls.h"
 
 #include "controller/editor_event_handler.h"

@@ -3,7 +3,7 @@
 #include <model/machine_selection.h>
 #include <view/machine_selection_action.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/wait.h>

@@ -1,7 +1,7 @@
 #include <core/preferences.h>
 #include <core/version_text.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 

@@ -2,8 +2,8 @@
 #include <model/machine_selection.h>
 #include <view/printer_menu.h>
 
+#include <app_support/program_home.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 
 #include <testsupport/qt/wait.h>
 

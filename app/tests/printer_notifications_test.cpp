@@ -6,8 +6,8 @@
 
 #include <shell/initialize.h>
 
+#include <app_support/program_home.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 
 #include <testsupport/json.h>
 #include <testsupport/qt/animation_clock.h>

@@ -4,8 +4,8 @@
 #include <view/printer_panel.h>
 #include <view/vantrell_brand.h>
 
+#include <app_support/program_home.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 
 #include <testsupport/json.h>
 #include <testsupport/qt/wait.h>

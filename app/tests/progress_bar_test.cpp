@@ -1,8 +1,8 @@
 #include <view/progress_bar.h>
 #include <view/pulse.h>
 
+#include <app_support/program_home.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 
 #include <testsupport/qt/wait.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "program_home.h"
-#include "test_meshes.h"
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
 
 #include <core/preferences.h>
 #include <model/editor_state.h>

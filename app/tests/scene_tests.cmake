@@ -7,9 +7,8 @@ if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
 endif()
 
 set(_scene_tests ${CMAKE_CURRENT_LIST_DIR})
-set(_scene_support ${_scene_tests}/program_home.cpp ${_scene_tests}/scene_fixture.cpp
-  ${_scene_tests}/test_meshes.cpp)
-set(_scene_libs suite_app suite_test_support_qt PkgConfig::MINIZIP)
+set(_scene_support ${_scene_tests}/scene_fixture.cpp)
+set(_scene_libs suite_app app_program_home app_test_support suite_test_support_qt)
 
 suite_add_test(app-scene-tests LABEL scene
   SOURCES ${_scene_support}

@@ -1,7 +1,7 @@
 // Reconnecting to the service after a restart or a lost connection, and the notice shown while
 // the service is stopped or restarted.
 #include "core/service_restart.h"
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <brindlex-ui/service/brindlex_qt.h>
 

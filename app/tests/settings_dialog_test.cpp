@@ -4,8 +4,8 @@
 #include <view/settings_dialog.h>
 #include <view/skybox_combo_box.h>
 
+#include <app_support/program_home.h>
 #include "printer_fixtures.h"
-#include "program_home.h"
 
 #include <brindlex-ui/widgets/color_combo_box.h>
 #include <brindlex-ui/widgets/color_label.h>

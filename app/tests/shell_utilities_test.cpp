@@ -4,7 +4,7 @@
 #include <model/toolhead_names.h>
 #include <view/about_dialog.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/temp_dir.h>

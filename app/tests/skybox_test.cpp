@@ -5,7 +5,7 @@
 #include <core/preferences.h>
 #include <view/editorwindow/skybox.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 

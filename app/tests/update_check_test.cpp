@@ -1,9 +1,9 @@
 // The update check against an HTTPS server of the test: which release is
 // offered, the manifests that are refused, and which download links open.
-#include "application_under_test.h"
-#include "shell/loomstead_application.h"
+#include <app_support/application_under_test.h>
+#include <app_support/program_home.h>
 #include "loopback_web_server.h"
-#include "program_home.h"
+#include "shell/loomstead_application.h"
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/modal_answerer.h>

@@ -1,7 +1,7 @@
 #include <core/install_paths.h>
 #include <core/user_folders.h>
 
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/temp_dir.h>

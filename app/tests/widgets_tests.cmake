@@ -13,10 +13,9 @@ suite_add_test(app-popout-tests LABEL app-widgets
   SOURCES ${_widget_tests}/widget_lookup.cpp ${_widget_tests}/popout_test.cpp
   LIBS suite_app suite_test_support_qt)
 suite_add_test(app-skybox-tests LABEL app-widgets XVFB
-  SOURCES ${_widget_tests}/program_home.cpp ${_widget_tests}/skybox_test.cpp
-  LIBS suite_app suite_test_support_qt)
+  SOURCES ${_widget_tests}/skybox_test.cpp
+  LIBS suite_app app_program_home suite_test_support_qt)
 suite_add_test(app-transform-popout-tests LABEL app-widgets
-  SOURCES ${_widget_tests}/program_home.cpp ${_widget_tests}/scene_fixture.cpp
-    ${_widget_tests}/test_meshes.cpp ${_widget_tests}/widget_lookup.cpp
+  SOURCES ${_widget_tests}/scene_fixture.cpp ${_widget_tests}/widget_lookup.cpp
     ${_widget_tests}/transform_popouts_test.cpp
-  LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP)
+  LIBS suite_app app_program_home app_test_support suite_test_support_qt)

@@ -7,7 +7,7 @@ suite_add_benchmark(layerscope_gcode_bench
 if(TARGET layerscope)
   suite_add_benchmark(layerscope_frame_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/toolpath_frame_bench.cpp
-    LIBS layerscope brindlex Qt5::Test OpenGL::GL)
+    LIBS layerscope brindlex_log Qt5::Test OpenGL::GL)
   # Its smoke run draws: under the X server, with the OpenGL tests.
   if(TEST layerscope_frame_bench.smoke)
     set_tests_properties(layerscope_frame_bench.smoke PROPERTIES

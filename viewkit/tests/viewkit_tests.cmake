@@ -12,7 +12,7 @@ suite_add_test(viewkit_tests
     ${CMAKE_CURRENT_LIST_DIR}/transfer_directory_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view_model_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/test_resources.qrc
-  LIBS viewkit zaziv brindlex suite_test_support_qt)
+  LIBS viewkit zaziv brindlex_log suite_test_support_qt)
 
 # Views that need a real OpenGL context: run under an X server with Mesa.
 suite_add_test(viewkit_gl_tests
@@ -22,4 +22,4 @@ suite_add_test(viewkit_gl_tests
     ${CMAKE_CURRENT_LIST_DIR}/gl_widget_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ground_render_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data/test_resources.qrc
-  LIBS viewkit zaziv brindlex suite_test_support_qt OpenGL::GL)
+  LIBS viewkit zaziv brindlex_log suite_test_support_qt OpenGL::GL)

@@ -17,7 +17,7 @@
 
 #include <zaziv/mesh.h>
 
-#include "mesh_test_support.h"
+#include <zaziv_support/mesh_test_support.h>
 
 // Heap accounting: bytes in use now and the highest mark since the last reset.
 namespace {

@@ -13,10 +13,11 @@
 #include <zaziv/mesh.h>
 #include <zaziv/mesh_error.h>
 
-#include "mesh_import_triangles.h"
-#include "mesh_test_support.h"
+#include <zaziv_support/mesh_test_support.h>
 
 #include <testsupport/temp_dir.h>
+
+#include "mesh_import_triangles.h"
 
 using LibZaziv::Mesh;
 using LibZaziv::MeshError;

@@ -6,8 +6,9 @@
 
 #include <zaziv/indexed_mesh.h>
 
+#include <zaziv_support/mesh_test_support.h>
+
 #include "indexed_mesh_build.h"
-#include "mesh_test_support.h"
 
 using LibZaziv::IndexedMesh;
 using meshtest::Surface;

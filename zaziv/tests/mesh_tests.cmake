@@ -4,8 +4,7 @@ suite_add_test(zaziv_mesh_tests LABEL zaziv
     ${CMAKE_CURRENT_LIST_DIR}/import_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/indexed_mesh_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/checks_tests.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mesh_test_support.cpp
-  LIBS zaziv assimp::assimp suite_test_support)
+  LIBS zaziv zaziv_test_support assimp::assimp suite_test_support)
 if(TARGET zaziv_mesh_tests)
   # The vertex join and the kernel builders are internal to the library.
   target_include_directories(zaziv_mesh_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)

@@ -6,7 +6,7 @@
 
 #include <zaziv/mesh.h>
 
-#include "mesh_test_support.h"
+#include <zaziv_support/mesh_test_support.h>
 
 #include <testsupport/temp_dir.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/thread_entry_streams.h"
+#include "thread_entry_streams.h"
 
 namespace brindlex {
 

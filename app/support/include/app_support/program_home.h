@@ -15,8 +15,8 @@ namespace apptest {
 // its XDG folders, the program's names and the INI settings format as the
 // start-up code sets them, and machine-wide settings read from a file in the
 // temporary home (empty until the test writes it). Everything comes back
-// when it goes. Every test of a program that links this file runs in a home
-// of its own; a test makes one itself to reach its folders.
+// when it goes. Every test of a program that links app_program_home runs in
+// a home of its own; a test makes one itself to reach its folders.
 //
 // Qt's folder of user INI settings follows the home while it lives.
 //

@@ -1,4 +1,4 @@
-#include "mesh_test_support.h"
+#include <zaziv_support/mesh_test_support.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "application_under_test.h"
+#include <app_support/application_under_test.h>
 
 #include "shell/loomstead_application.h"
 #include "shell/start_up.h"

@@ -1,4 +1,4 @@
-#include "log/thread_entry_streams.h"
+#include "thread_entry_streams.h"
 
 namespace brindlex {
 namespace detail {

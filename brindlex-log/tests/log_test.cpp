@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "log/ctime_text.h"
+#include "ctime_text.h"
 
 namespace {
 

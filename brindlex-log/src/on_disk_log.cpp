@@ -4,8 +4,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "log/ctime_text.h"
-#include "log/thread_entry_streams.h"
+#include "ctime_text.h"
+#include "thread_entry_streams.h"
 
 namespace brindlex {
 

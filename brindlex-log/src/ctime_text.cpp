@@ -1,4 +1,4 @@
-#include "log/ctime_text.h"
+#include "ctime_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "program_home.h"
+#include <app_support/program_home.h>
 
 #include <testsupport/temp_dir.h>
 

@@ -1,4 +1,4 @@
-#include "test_meshes.h"
+#include <app_support/test_meshes.h>
 
 #include <zaziv/indexed_triangle.h>
 #include <zaziv/vertex.h>

@@ -1,6 +1,0 @@
-suite_add_test(brindlex_log_test LABEL brindlex
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_test.cpp
-  LIBS brindlex suite_test_support)
-if(TARGET brindlex_log_test)
-  target_include_directories(brindlex_log_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/main/cpp)
-endif()
