@@ -27,14 +27,13 @@ suite_add_test(app-reply-handler-tests LABEL app
 # a fake host (fake_window_host.h), offscreen; the make and export tests
 # against a stand-in of the service.
 suite_add_test(app-window-command-tests LABEL app
-  SOURCES ${_loomstead_tests}/program_home.cpp ${_loomstead_tests}/printer_fixtures.cpp
-          ${_loomstead_tests}/test_meshes.cpp ${_loomstead_tests}/fake_window_host.cpp
+  SOURCES ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/fake_window_host.cpp
           ${_loomstead_tests}/window_commands_fixture.cpp
           ${_loomstead_tests}/document_commands_test.cpp
           ${_loomstead_tests}/clipboard_commands_test.cpp
           ${_loomstead_tests}/make_commands_test.cpp
           ${_loomstead_tests}/close_questions_test.cpp
-  LIBS suite_app suite_test_support_qt PkgConfig::MINIZIP)
+  LIBS suite_app app_program_home app_test_support suite_test_support_qt PkgConfig::MINIZIP)
 
 # These make the program's own application object, one per test; its windows
 # hold 3D views, so they run under an X server.

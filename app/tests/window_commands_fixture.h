@@ -1,8 +1,9 @@
 #pragma once
 
+#include <app_support/program_home.h>
+#include <app_support/test_meshes.h>
+
 #include "fake_window_host.h"
-#include "program_home.h"
-#include "test_meshes.h"
 
 #include "core/preferences.h"
 #include "model/editor_state.h"
