@@ -12,6 +12,6 @@ foreach(_part IN ITEMS progress_bar settings_dialog printer_menu printer_notific
   string(REPLACE "_" "-" _name ${_part})
   suite_add_test(app-${_name}-tests LABEL printer
     SOURCES ${_printer_tests}/program_home.cpp ${_printer_tests}/printer_fixtures.cpp
-            ${_printer_tests}/${_part}_test.cpp
+            ${_printer_tests}/test_clock.cpp ${_printer_tests}/${_part}_test.cpp
     LIBS suite_app suite_test_support_qt)
 endforeach()
