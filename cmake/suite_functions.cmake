@@ -12,6 +12,11 @@ function(suite_add_test name)
   cmake_parse_arguments(T "XVFB" "LABEL;WRAPPER" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(T_XVFB AND TARGET suite_test_support_qt_x_server)
+    # Started by hand without an X server, the program says so instead of
+    # crashing.
+    target_link_libraries(${name} PRIVATE suite_test_support_qt_x_server)
+  endif()
   # One label only: the discovered tests' properties cannot carry a list.
   set(_labels ${T_LABEL})
   if(T_XVFB)

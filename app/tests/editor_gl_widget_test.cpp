@@ -5,10 +5,10 @@
 #include <controller/editor_event_handler.h>
 #include <model/editor_state.h>
 #include <model/mesh_node.h>
+#include <model/scene.h>
 #include <view/editorwindow/assembly_scene.h>
 #include <view/editorwindow/renderable.h>
 #include <view/editorwindow/view_actions.h>
-#include <model/scene.h>
 
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/wait.h>
@@ -187,9 +187,12 @@ TEST_F(EditorViewFixture, WithEveryDrawSwitchOffOnlyLivingRenderablesAreDrawnInT
 }
 
 TEST_F(EditorViewFixture, GLInformationIsLoggedOnceForTwoViews) {
-    // Runs in a process of its own, as the test runner starts every test.
+    // An earlier test of this program may have drawn a view and written the
+    // line already: what counts is that the second view adds none.
     testsupport::LogCapture log;
     frame();
+    const size_t afterFirstView = log.messagesContaining("GL_VENDOR=").size();
+    EXPECT_LE(afterFirstView, 1u);
     EditorGLWidget second(connection, &preferences, editortest::sharedGLWidget(),
                           Vantrell::Ground::Circle, Vantrell::Ground::NoFlags, nullptr);
     second.resize(200, 150);
@@ -199,9 +202,11 @@ TEST_F(EditorViewFixture, GLInformationIsLoggedOnceForTwoViews) {
     frame();
 
     const std::vector<std::string> lines = log.messagesContaining("GL_VENDOR=");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(", GL_RENDERER="), std::string::npos);
-    EXPECT_NE(lines[0].find(", GL_VERSION="), std::string::npos);
+    EXPECT_EQ(lines.size(), afterFirstView);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find(", GL_RENDERER="), std::string::npos) << line;
+        EXPECT_NE(line.find(", GL_VERSION="), std::string::npos) << line;
+    }
     EXPECT_FALSE(log.contains("glGetError"));
     EXPECT_FALSE(log.contains("OpenGLScene"));
 }

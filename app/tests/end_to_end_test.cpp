@@ -11,21 +11,21 @@
 #include "widget_lookup.h"
 #include "window_controls.h"
 
-#include "shell/loomstead_application.h"
 #include "core/preferences.h"
 #include "model/editor_state.h"
+#include "model/scene.h"
 #include "model/scene_node.h"
+#include "shell/loomstead_application.h"
 #include "view/editorwindow/editor_gl_widget.h"
 #include "view/first_run_message.h"
 #include "view/job_notification.h"
-#include "window/loomstead_window.h"
 #include "view/printer_menu.h"
 #include "view/printer_panel.h"
-#include "model/scene.h"
 #include "widgets/layered_button.h"
 #include "widgets/move_popout.h"
 #include "widgets/scale_popout.h"
 #include "widgets/turn_popout.h"
+#include "window/loomstead_window.h"
 
 #include <brindlex-ui/make_dialog/make_zaziv_dialog.h>
 #include <brindlex-ui/service/brindlex_qt.h>
@@ -58,7 +58,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -79,14 +78,16 @@ using testsupport::qt::ScriptedFileDialogs;
 using testsupport::qt::waitUntil;
 
 // One attached printer of one extruder, its model's archetype and that of a
-// two-extruder model; jobs of a second, long enough for their notices to be
-// seen on a busy machine; slices with the stand-in's own G-code.
+// two-extruder model; jobs of four steps; slices with the stand-in's own
+// G-code. Prints are held: the test steps them and sees every notice
+// whatever the load of the machine. Exports and slices, which the test only
+// waits for, run at a quick pace.
 standin::Scenario workshop() {
     standin::Scenario s =
         printertest::scenario({printertest::attached("Bench", printertest::kCorvela2, 1),
                                printertest::archetype("corvela_2", printertest::kCorvela2, 1),
                                printertest::archetype("corvela_2x", printertest::kCorvela2X, 2)});
-    s.settings.jobStepMs = 250;
+    s.settings.jobStepMs = 20;
     s.settings.jobProgressStep = 25;
     s.settings.slicer = "builtin";
     return s;
@@ -209,9 +210,20 @@ Json::Value newestJob(testsupport::Standin& standin, const std::string& type) {
     return newest;
 }
 
+// The id of the newest print, once there is one newer than `after`.
+int newPrint(testsupport::Standin& standin, int after) {
+    int id = after;
+    EXPECT_TRUE(waitUntil([&] {
+        id = newestJob(standin, "PRINT_JOB")["id"].asInt();
+        return id > after;
+    }));
+    return id;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
     EndToEnd() : standin(workshop()) {
+        standin->holdJobs("print");
         model = QString::fromStdString(
             models.write("bracket.stl", scenetest::boxStl(kBracket.min, kBracket.max)));
     }
@@ -311,31 +323,31 @@ TEST_F(EndToEnd, FromTheModelOnTheCommandLineThroughPrintsAnExportAndAPreviewToT
         EXPECT_TRUE(near(worldBox(instance), kMovedTurnedScaled));
         EXPECT_EQ(instance.construction().name, "plastic A");
 
-        // The print's notice follows it to the end.
+        // The print's notice follows it step by step to the end. The
+        // notice's text is read as soon as it has handled each change of the
+        // job (its own slot comes first).
+        const int printJob = newPrint(standin, 0);
         QPointer<JobNotification> notice;
         ASSERT_TRUE(waitUntil([&] {
             const QList<JobNotification*> notices = widgetsOf<JobNotification>(window);
             if (!notices.isEmpty()) notice = notices.first();
             return !notice.isNull();
         }));
-        QStringList texts;
-        ASSERT_TRUE(waitUntil([&] {
-            if (!notice) return true;
+        QStringList texts{notice->stateLabel()->text()};
+        const auto record = [&] {
             const QString text = notice->stateLabel()->text();
-            if (texts.isEmpty() || texts.last() != text) texts << text;
-            return text.startsWith(QStringLiteral("Finished"));
-        }));
-        ASSERT_FALSE(texts.isEmpty());
-        EXPECT_EQ(texts.last(), "Finished (100%)") << texts.join('|').toStdString();
-        int percent = 0;
-        const QRegularExpression step(QStringLiteral("^Printing \\((\\d+)%\\)$"));
-        for (const QString& text : texts.mid(0, texts.size() - 1)) {
-            if (text == "Queued Job" || text == "Printing") continue;
-            const QRegularExpressionMatch m = step.match(text);
-            ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-            EXPECT_GE(m.captured(1).toInt(), percent) << texts.join('|').toStdString();
-            percent = m.captured(1).toInt();
+            if (texts.last() != text) texts << text;
+        };
+        QObject::connect(&connection, &brindlex::BrindlexQt::jobChanged, notice, record);
+        QObject::connect(&connection, &brindlex::BrindlexQt::jobConcluded, notice, record);
+        const QStringList steps = {"Printing (25%)", "Printing (50%)", "Printing (75%)",
+                                   "Finished (100%)"};
+        for (const QString& expected : steps) {
+            standin->stepJob(printJob);
+            ASSERT_TRUE(waitUntil([&] { return texts.last() == expected; }))
+                << texts.join('|').toStdString();
         }
+        EXPECT_EQ(texts, QStringList{"Printing"} + steps) << texts.join('|').toStdString();
         EXPECT_EQ(newestJob(standin, "PRINT_JOB")["conclusion"].asString(), "ENDED");
 
         // Export: the file is made for the printer's model and delivered
@@ -370,6 +382,9 @@ TEST_F(EndToEnd, FromTheModelOnTheCommandLineThroughPrintsAnExportAndAPreviewToT
             ModalAnswerer answers;
             answers.run(makeItNow(nullptr)).pressCaption(QStringLiteral("&OK"));
             overlayButton(window, QStringLiteral("Make"))->click();
+            const int failing = newPrint(standin, printJob);
+            while (standin->stepJob(failing)) {
+            }
             ASSERT_TRUE(answers.waitForShown(2));
             EXPECT_EQ(answers.shown()[1].title,
                       "Print of \"" + QFileInfo(input).fileName() + "\" failed");

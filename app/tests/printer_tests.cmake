@@ -11,7 +11,7 @@ foreach(_part IN ITEMS progress_bar settings_dialog printer_menu printer_notific
                        printer_panel first_run_message)
   string(REPLACE "_" "-" _name ${_part})
   suite_add_test(app-${_name}-tests LABEL printer
-    SOURCES ${_printer_tests}/printer_fixtures.cpp
+    SOURCES ${_printer_tests}/printer_fixtures.cpp ${_printer_tests}/test_clock.cpp
             ${_printer_tests}/${_part}_test.cpp
     LIBS suite_app app_program_home suite_test_support_qt)
 endforeach()

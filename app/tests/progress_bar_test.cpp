@@ -3,18 +3,18 @@
 
 #include <app_support/program_home.h>
 #include "printer_fixtures.h"
+#include "test_clock.h"
 
-#include <testsupport/qt/wait.h>
-
-#include <QElapsedTimer>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
 
+using namespace std::chrono_literals;
 using printertest::grab;
 using printertest::rgba;
 
@@ -25,36 +25,35 @@ const char kDark[] = "64,64,64,255";
 const char kLight[] = "128,128,128,255";
 
 TEST(PulseTest, TicksThroughItsStepsAfterTheDelayAndWaitsAgainOnRestart) {
-    Pulse pulse(4, 60, 15);
+    apptest::TestClock clock;
+    Pulse pulse(4, 60, 15, clock);
     std::vector<int> steps;
-    QElapsedTimer clock;
-    qint64 firstTickAfter = -1;
-    QObject::connect(&pulse, &Pulse::pulse, [&](int step) {
-        if (steps.empty()) {
-            firstTickAfter = clock.elapsed();
-        }
-        steps.push_back(step);
-    });
-    clock.start();
+    QObject::connect(&pulse, &Pulse::pulse, [&](int step) { steps.push_back(step); });
     EXPECT_EQ(pulse.steps(), 4);
     EXPECT_EQ(pulse.phase(), -1);
 
-    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return steps.size() >= 7; }));
-    // Five steps, 0 to 4, then from 0 again; none before the delay (coarse
-    // timers may fire a little early).
-    EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 7),
-              (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
-    EXPECT_GE(firstTickAfter, 60 * 9 / 10);
-    EXPECT_NE(pulse.phase(), -1);
+    // Nothing before the delay; then ticking, the first step one interval
+    // later.
+    clock.advance(59ms);
+    EXPECT_EQ(pulse.phase(), -1);
+    clock.advance(1ms);
+    EXPECT_EQ(pulse.phase(), 0);
+    EXPECT_TRUE(steps.empty());
+    clock.advance(15ms);
+    EXPECT_EQ(steps, (std::vector<int>{0}));
+    // Five steps, 0 to 4, then from 0 again, one per interval: the delay
+    // no longer starts the ticks over.
+    clock.advance(6 * 15ms);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+    EXPECT_EQ(pulse.phase(), 2);
 
     pulse.restart();
     EXPECT_EQ(pulse.phase(), -1);
     steps.clear();
-    clock.restart();
-    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return steps.size() >= 2; }));
-    EXPECT_EQ(steps[0], 0);
-    EXPECT_EQ(steps[1], 1);
-    EXPECT_GE(firstTickAfter, 60 * 9 / 10);
+    clock.advance(59ms);
+    EXPECT_EQ(pulse.phase(), -1);
+    clock.advance(1ms + 2 * 15ms);
+    EXPECT_EQ(steps, (std::vector<int>{0, 1}));
 }
 
 // The colour of a pixel of the bar as painted now.
@@ -105,8 +104,9 @@ TEST(ProgressBarTest, FillsRedInProportionWithinTheOutline) {
 
 TEST(ProgressBarTest, DotsAppearAfterSixQuietSecondsOnlyWhenAskedFor) {
     apptest::ProgramHome home;
-    ProgressBar dotted(true, nullptr);
-    ProgressBar plain(false, nullptr);
+    apptest::TestClock clock;
+    ProgressBar dotted(true, nullptr, clock);
+    ProgressBar plain(false, nullptr, clock);
     for (ProgressBar* bar : {&dotted, &plain}) {
         bar->resize(101, 20);
         bar->setProgress(0.1);
@@ -114,27 +114,38 @@ TEST(ProgressBarTest, DotsAppearAfterSixQuietSecondsOnlyWhenAskedFor) {
     // The dots of a 101-pixel bar are 4-pixel squares at x 32, 48 and 64,
     // y 8; their inner pixels are at (33 + 16 i, 9).
     const int dots[] = {33, 49, 65};
+    clock.advance(5999ms);
+    EXPECT_EQ(dotted.pulse().phase(), -1);
     for (int x : dots) {
         EXPECT_EQ(pixel(dotted, x + 1, 10), kWhite) << x;
     }
 
-    ASSERT_TRUE(testsupport::qt::waitUntil(
-        [&] { return dotted.pulse().phase() >= 1 && plain.pulse().phase() >= 1; }));
-    const int phase = dotted.pulse().phase();
-    const QImage painted = grab(&dotted);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(rgba(painted.pixelColor(dots[i], 9)), i < phase ? kDark : kLight)
-            << "dot " << i << " at phase " << phase;
-        EXPECT_EQ(rgba(painted.pixelColor(dots[i] + 1, 10)), i < phase ? kDark : kLight);
-        EXPECT_EQ(pixel(plain, dots[i], 9), kWhite) << "dot " << i;
+    // Six seconds without news: the dots cycle every half second, dark up
+    // to the phase.
+    clock.advance(1ms);
+    for (int phase : {0, 1, 2, 3, 4, 0}) {
+        SCOPED_TRACE(phase);
+        ASSERT_EQ(dotted.pulse().phase(), phase);
+        ASSERT_EQ(plain.pulse().phase(), phase);
+        const QImage painted = grab(&dotted);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(rgba(painted.pixelColor(dots[i], 9)), i < phase ? kDark : kLight)
+                << "dot " << i;
+            EXPECT_EQ(rgba(painted.pixelColor(dots[i] + 1, 10)), i < phase ? kDark : kLight);
+            EXPECT_EQ(pixel(plain, dots[i], 9), kWhite) << "dot " << i;
+        }
+        // Between the dots the bar stays white.
+        EXPECT_EQ(rgba(painted.pixelColor(41, 9)), kWhite);
+        clock.advance(500ms);
     }
-    // Between the dots the bar stays white.
-    EXPECT_EQ(rgba(painted.pixelColor(41, 9)), kWhite);
 
-    // News hides the dots at once.
+    // News hides the dots at once, and for another six seconds.
     dotted.setProgress(0.2);
     EXPECT_EQ(dotted.pulse().phase(), -1);
     EXPECT_EQ(pixel(dotted, dots[2], 9), kWhite);
+    clock.advance(5999ms);
+    EXPECT_EQ(dotted.pulse().phase(), -1);
+    EXPECT_NE(plain.pulse().phase(), -1);
 }
 
 }  // namespace

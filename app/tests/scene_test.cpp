@@ -267,6 +267,38 @@ TEST_F(SceneTest, AThingOfThreeInstancesComesBackInOrderWithItsExtruders) {
     }
 }
 
+TEST_F(SceneTest, PartsOfEqualMeshesKeepTheNamesOfTheirOwnEntries) {
+    // Twin entries of one cube, another box, and the cube loaded earlier from
+    // a file of its own: the parts share one mesh per geometry.
+    ModalAnswerer answerer;
+    ASSERT_NE(scene->addFile(writeBox("loose.stl", {0, 0, 0}, {10, 10, 10})),
+              LibZaziv::kFileFormatInvalid);
+    const std::string cube = scenetest::boxStlBinary({0, 0, 0}, {10, 10, 10});
+    const std::string manifest = R"({
+        "namespace": "http://zaziv.vantrell.invalid/ns/zaziv.0.1.1.1",
+        "instances": {"instance1": {"object": "left.stl"}, "instance2": {"object": "right.stl"},
+                      "instance3": {"object": "tall.stl"}}
+    })";
+    const std::string path = folder.filePath("twins.zaziv");
+    ASSERT_TRUE(scenetest::writeZip(
+        path, {{"left.stl", cube},
+               {"manifest.json", manifest},
+               {"right.stl", cube},
+               {"tall.stl", scenetest::boxStlBinary({0, 0, 0}, {10, 10, 30})}}));
+    EXPECT_EQ(scene->addFile(QString::fromStdString(path)), LibZaziv::kFileFormatZaziv);
+
+    // Newest first: tall, right, left, then the loose cube.
+    ASSERT_EQ(parts().size(), 4);
+    QStringList names;
+    for (SceneNode* part : parts()) names << part->name();
+    EXPECT_EQ(names.join('|').toStdString(), "tall.stl|right.stl|left.stl|loose");
+    const auto meshOf = [&](int k) { return dynamic_cast<MeshNode*>(parts()[k])->mesh(); };
+    EXPECT_EQ(meshOf(1), meshOf(3));
+    EXPECT_EQ(meshOf(2), meshOf(3));
+    EXPECT_NE(meshOf(0), meshOf(3));
+    EXPECT_TRUE(answerer.shown().empty());
+}
+
 TEST_F(SceneTest, AnUnknownConstructionLoadsOnTheRightToolheadWithTwoErrors) {
     const std::string stl = scenetest::boxStlBinary({0, 0, 0}, {10, 10, 10});
     const std::string manifest = R"({

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 namespace apptest {
 
 struct XWindows::Connection {
@@ -58,6 +60,28 @@ struct XWindows::Connection {
         }
         if (children) XFree(children);
     }
+
+    // The windows of the process below `window` whose parent is not one of
+    // its windows; stops at them.
+    void collectTopLevel(::Window window, long process, std::vector<Window>* found) const {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (pid(children[i]) == process) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable) {
+                    found->push_back(children[i]);
+                }
+            } else {
+                // A window manager's frame, or another program's window.
+                collectTopLevel(children[i], process, found);
+            }
+        }
+        if (children) XFree(children);
+    }
 };
 
 XWindows::XWindows(const std::string& display) : x_(std::make_unique<Connection>()) {
@@ -69,6 +93,12 @@ XWindows::~XWindows() {
 }
 
 bool XWindows::isOpen() const { return x_->display != nullptr; }
+
+std::vector<XWindows::Window> XWindows::topLevelWindows(long pid) {
+    std::vector<Window> found;
+    x_->collectTopLevel(DefaultRootWindow(x_->display), pid, &found);
+    return found;
+}
 
 std::vector<XWindows::Window> XWindows::windowsTitled(const std::string& text, long pid) {
     std::vector<Window> found;
@@ -87,6 +117,49 @@ void XWindows::askToClose(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x_->display, window, False, NoEventMask, &event);
     XFlush(x_->display);
+}
+
+bool XWindows::pingRoundTrip(Window window, std::chrono::milliseconds timeout) {
+    Display* display = x_->display;
+    const ::Window root = DefaultRootWindow(display);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    // The answer goes to the root window, for whoever listens there to its
+    // structure (or redirects its children, as a window manager does).
+    XSelectInput(display, root, StructureNotifyMask);
+    static long token = 0;
+    ++token;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = token;  // the time field, echoed unchanged
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent received;
+            XNextEvent(display, &received);
+            if (received.type == ClientMessage && received.xclient.message_type == protocols &&
+                static_cast<Atom>(received.xclient.data.l[0]) == ping &&
+                received.xclient.data.l[1] == token) {
+                XSelectInput(display, root, NoEventMask);
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    XSelectInput(display, root, NoEventMask);
+    return false;
 }
 
 }  // namespace apptest

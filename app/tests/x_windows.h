@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,19 @@ public:
     // (_NET_WM_NAME) holds the text. The X server may be shared with other
     // tests running at the same time.
     std::vector<Window> windowsTitled(const std::string& text, long pid);
+    // The viewable top-level windows of the process, whatever their titles:
+    // its windows and dialogs, not the child windows inside them (those lie
+    // in a window of the same process).
+    std::vector<Window> topLevelWindows(long pid);
     // Asks the window to close, as a window manager's close button does.
     void askToClose(Window window);
+    // Pings the window's program (_NET_WM_PING) and waits for its answer,
+    // which it gives from its event loop once it has handled what was queued
+    // before; the X server handles the program's requests in order, so every
+    // window it made before answering is known to the server by then. The
+    // sentinel of "no other window arrived" checks. False when no answer came
+    // within the time.
+    bool pingRoundTrip(Window window, std::chrono::milliseconds timeout);
 
 private:
     struct Connection;

@@ -197,6 +197,19 @@ void Server::setJobOutcome(const std::string& method, const std::string& conclus
     control("standin.job_outcome", p);
 }
 
+void Server::holdJobs(const std::string& method, bool held) {
+    Json::Value p(Json::objectValue);
+    p["method"] = method;
+    p["held"] = held;
+    control("standin.hold_jobs", p);
+}
+
+bool Server::stepJob(int id) {
+    Json::Value p(Json::objectValue);
+    p["id"] = id;
+    return control("standin.step_job", p)["running"].asBool();
+}
+
 void Server::attachPort(const Json::Value& port) { control("standin.attach_port", port); }
 
 void Server::detachPort(const std::string& portName) {

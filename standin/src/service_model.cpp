@@ -85,6 +85,7 @@ bool ServiceModel::call(const std::string& method, const Json::Value& params, Cl
         }
     }
     result = entry->handler(*this, MethodCall{method, params, now});
+    holdIfAsked(method, result);
     applyPlannedOutcome(method, result, now);
     return true;
 }
@@ -120,6 +121,42 @@ void ServiceModel::applyPlannedOutcome(const std::string& method, const Json::Va
         endJob(job->second, now, true);
         notifyBeforeReply_ = true;
     }
+}
+
+void ServiceModel::holdJobs(const std::string& method, bool held) {
+    if (held) {
+        heldMethods_.insert(method);
+    } else {
+        heldMethods_.erase(method);
+    }
+}
+
+void ServiceModel::holdIfAsked(const std::string& method, const Json::Value& result) {
+    if (heldMethods_.count(method) == 0 || !result.isObject() || !result["id"].isInt()) {
+        return;
+    }
+    const auto job = jobs_.find(result["id"].asInt());
+    if (job == jobs_.end() || !isActive(job->second.record)) {
+        return;
+    }
+    job->second.held = true;
+    job->second.due = kNever;
+}
+
+bool ServiceModel::stepHeldJob(int id, Clock::time_point now) {
+    const auto it = jobs_.find(id);
+    if (it == jobs_.end()) {
+        throw std::invalid_argument("no job with id " + std::to_string(id));
+    }
+    JobEntry& job = it->second;
+    if (!job.held) {
+        throw std::invalid_argument("the job " + std::to_string(id) + " is not held");
+    }
+    if (!isActive(job.record)) {
+        throw std::invalid_argument("the job " + std::to_string(id) + " has already ended");
+    }
+    stepJob(job, now);
+    return isActive(job.record);
 }
 
 bool ServiceModel::takeNotifyBeforeReply() {
@@ -400,7 +437,7 @@ void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
     progress["progress"] = done;
     if (done < 100 || job.pass + 1 < job.plan.passes.size()) {
         job.record["state"] = "RUNNING";
-        job.due = now + std::chrono::milliseconds(settings_.jobStepMs);
+        job.due = job.held ? kNever : now + std::chrono::milliseconds(settings_.jobStepMs);
         if (job.plan.withPoints) {
             // Points are news of this report only: the client adds them up.
             Json::Value report = job.record;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,14 @@ public:
     // Throws std::invalid_argument for another conclusion.
     void planJobOutcome(const std::string& method, const std::string& conclusion, bool beforeReply,
                         int times);
+    // While held, the jobs that `method` starts move only when stepHeldJob
+    // says so; releasing leaves the jobs already held as they are.
+    void holdJobs(const std::string& method, bool held);
+    // Moves a held job one step on, as its pace would: a "jobchanged", or its
+    // conclusion after the last step (which may wait for a slicer). Returns
+    // whether the job still runs. Throws std::invalid_argument for an
+    // unknown, ended or unheld job.
+    bool stepHeldJob(int id, Clock::time_point now);
 
     // The records, as "getprinters", "getjobs" and "getports" give them.
     Json::Value printers() const;
@@ -158,6 +167,8 @@ private:
         Clock::time_point due;
         JobPlan plan;
         std::size_t pass = 0;
+        // Stepped by the test only.
+        bool held = false;
     };
 
     struct PlannedOutcome {
@@ -172,6 +183,7 @@ private:
     void endJob(JobEntry& job, Clock::time_point now, bool beforeReply);
     void applyPlannedOutcome(const std::string& method, const Json::Value& result,
                              Clock::time_point now);
+    void holdIfAsked(const std::string& method, const Json::Value& result);
     void concludeJob(JobEntry& job, const std::string& conclusion, const std::string& failure,
                      const std::string& slicerLog = std::string());
     bool stepTemperatures();
@@ -186,6 +198,7 @@ private:
     std::vector<Notification> notifications_;
     std::map<std::string, PlannedOutcome> plannedOutcomes_;
     bool notifyBeforeReply_ = false;
+    std::set<std::string> heldMethods_;
     Json::Value factoryEeprom_;
     std::map<std::string, Json::Value> eeproms_;
     std::map<std::string, std::string> scannerNames_;

@@ -197,6 +197,27 @@ Json::Value jobOutcome(ControlContext& context, const Json::Value& params) {
     return Json::Value();
 }
 
+Json::Value holdJobs(ControlContext& context, const Json::Value& params) {
+    const std::string method = requireString(params, "method", "hold_jobs");
+    const Json::Value& held = params.get("held", true);
+    if (!held.isBool()) {
+        throw std::invalid_argument("hold_jobs: \"held\" must be true or false");
+    }
+    context.state.model->holdJobs(method, held.asBool());
+    return Json::Value();
+}
+
+Json::Value stepJob(ControlContext& context, const Json::Value& params) {
+    const int id = requireInt(params, "id", "step_job");
+    const auto now = ServiceState::Clock::now();
+    Json::Value result(Json::objectValue);
+    result["running"] = context.state.model->stepHeldJob(id, now);
+    context.state.flushNotifications();
+    // The last step may leave the job waiting for its slicer.
+    context.state.rescheduleSimulation(now);
+    return result;
+}
+
 }  // namespace
 
 const std::vector<ControlEntry>& controlCatalogue() {
@@ -222,6 +243,12 @@ const std::vector<ControlEntry>& controlCatalogue() {
          " \"before_reply\": B, \"times\": N}  the next N jobs (default 1;\nnegative: all) "
          "that M starts conclude so; before_reply:\nat once, the job's notifications sent "
          "before the\nreply"},
+        {"hold_jobs", holdJobs,
+         "{\"method\": M, \"held\": B}  the jobs that M starts from\nnow on (default true) "
+         "move only by step_job"},
+        {"step_job", stepJob,
+         "{\"id\": ID}  -> {\"running\": B}  moves a held job one\nstep on (a "
+         "\"jobchanged\", or its conclusion)"},
         {"attach_port", attachPort, "port object  (sends \"port_attached\")"},
         {"detach_port", detachPort,
          "{\"port_name\": NAME}  (sends \"port_detached\"; a\nmachine on it is removed, its job "

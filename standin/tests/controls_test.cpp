@@ -521,6 +521,48 @@ TEST(StandinJobOutcome, ThePlanIsForTheNamedMethodAndItsCount) {
     }
 }
 
+TEST(StandinHeldJobs, MoveOnlyWhenSteppedWhateverThePace) {
+    // Two steps of 50% per pass, a step every 5 ms unless held.
+    Server server(Scenario::fromJson(parseJson(kFastJobs)));
+    server.start("tcp:127.0.0.1:0");
+    testsupport::TempDir folder;
+    RawClient client(server.port());
+    client.call("standin.hold_jobs", parseJson(R"({"method": "print_to_file"})"));
+    const int job = client.call("print_to_file", exportParams(folder, "held.x3g"))["id"].asInt();
+    EXPECT_EQ(client.nextNotification("jobadded")["params"]["id"].asInt(), job);
+
+    // Each step is one "jobchanged" and nothing more, until the conclusion.
+    std::vector<std::string> steps;
+    for (bool running = true; running;) {
+        running = client
+                      .call("standin.step_job",
+                            parseJson("{\"id\": " + std::to_string(job) + "}"))["running"]
+                      .asBool();
+        const Json::Value changed = client.nextNotification("jobchanged")["params"];
+        steps.push_back(changed["state"].asString() + " " +
+                        changed["progress"]["progress"].asString());
+        ASSERT_TRUE(client.nothingElseArrived()) << steps.back();
+        ASSERT_LT(steps.size(), 20u);
+    }
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().rfind("STOPPED", 0), 0u) << steps.back();
+    EXPECT_EQ(server.jobs()[0]["conclusion"].asString(), "ENDED");
+    EXPECT_EQ(::access(folder.filePath("held.x3g").c_str(), F_OK), 0);
+    EXPECT_THROW(server.stepJob(job), std::invalid_argument);
+
+    // Released, the next job runs at the scenario's pace again; a job that
+    // was never held cannot be stepped.
+    server.holdJobs("print_to_file", false);
+    const int next = client.call("print_to_file", exportParams(folder, "free.x3g"))["id"].asInt();
+    EXPECT_THROW(server.stepJob(next), std::invalid_argument);
+    Json::Value changed;
+    do {
+        changed = client.nextNotification("jobchanged")["params"];
+    } while (changed["state"].asString() != "STOPPED");
+    EXPECT_EQ(changed["id"].asInt(), next);
+    EXPECT_THROW(server.stepJob(999), std::invalid_argument);
+}
+
 TEST(StandinServer, StartsAgainAfterAStopWithAFreshService) {
     Server server;
     server.start("tcp:127.0.0.1:0");

@@ -160,6 +160,8 @@ std::string Mesh::name() const {
     return d->baseName + " (" + std::to_string(d->nameIndex) + ")";
 }
 
+const std::string& Mesh::baseName() const { return d->baseName; }
+
 const std::vector<IndexedMesh>& Mesh::getConnectedMeshes() const { return d->connected; }
 
 std::vector<bool> Mesh::getConnectedMeshesManifoldness() const {

@@ -244,7 +244,7 @@ void Zaziv::read(const std::string& path) {
             const Transform transform = readTransform(instance, root);
             const std::string constructionName =
                 construction && construction->isString() ? construction->asString() : std::string();
-            result.push_back(Instance(mesh, transform, Construction(constructionName)));
+            result.push_back(Instance(mesh, transform, Construction(constructionName), objectName));
         }
     }
     instances_.swap(result);

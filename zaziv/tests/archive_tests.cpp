@@ -402,6 +402,41 @@ TEST_F(ArchiveFixture, MeshesWithTheSameNameKeepTheirOwnEntries) {
     EXPECT_EQ(back.instances()[2].mesh(), back.instances()[0].mesh());
 }
 
+TEST_F(ArchiveFixture, InstancesKeepTheirObjectNamesWhileEqualMeshesAreShared) {
+    // Two entries of the same cube and one of another box.
+    Zaziv cube;
+    cube.addInstance(
+        Instance(makeMesh("cube", boxTriangles(0, 0, 0, 1, 1, 1)), Transform(), Construction()));
+    Zaziv box;
+    box.addInstance(
+        Instance(makeMesh("box", boxTriangles(0, 0, 0, 2, 1, 1)), Transform(), Construction()));
+    const std::string manifest = R"({
+        "namespace": "http://zaziv.vantrell.invalid/ns/zaziv.0.1.1.1",
+        "instances": {"instance1": {"object": "left.stl"}, "instance2": {"object": "right.stl"},
+                      "instance3": {"object": "box.stl"}, "instance4": {"object": "left.stl"}}
+    })";
+    const std::string path = folder.filePath("twins.zaziv");
+    archivetest::writeZip(path, {{"box.stl", archivetest::binaryStl(box)},
+                                 {"left.stl", archivetest::binaryStl(cube)},
+                                 {"manifest.json", manifest},
+                                 {"right.stl", archivetest::binaryStl(cube)}});
+
+    const Zaziv back = readInto(path);
+    std::vector<std::string> objects;
+    for (const Instance& instance : back.instances()) objects.push_back(instance.objectName());
+    EXPECT_EQ(objects, (std::vector<std::string>{"left.stl", "right.stl", "box.stl", "left.stl"}));
+    // The twins share the mesh made for the first of them.
+    EXPECT_EQ(back.instances()[1].mesh(), back.instances()[0].mesh());
+    EXPECT_EQ(back.instances()[0].mesh()->baseName(), "left.stl");
+    EXPECT_EQ(back.instances()[2].mesh()->baseName(), "box.stl");
+    // Copies carry the name along; instances made in memory have none.
+    Instance copy = back.instances()[2];
+    EXPECT_EQ(copy.objectName(), "box.stl");
+    copy = back.instances()[1];
+    EXPECT_EQ(copy.objectName(), "right.stl");
+    EXPECT_EQ(cube.instances()[0].objectName(), "");
+}
+
 TEST(ArchiveEntryNames, AreSafeAndUnique) {
     struct Row {
         std::vector<std::string> meshes;

@@ -3,10 +3,10 @@
 #include "model/editor_state.h"
 #include "model/machine_selection.h"
 #include "model/mesh_node.h"
-#include "model/scene_node.h"
-#include "model/toolhead_names.h"
 #include "model/ray_hit.h"
+#include "model/scene_node.h"
 #include "model/scene_private.h"
+#include "model/toolhead_names.h"
 
 #include <brindlex-ui/core/messages.h>
 #include <brindlex/log.h>
@@ -225,6 +225,13 @@ QList<SceneNode*> Scene::nodesFromZaziv(const LibZaziv::Zaziv& thing) {
     for (const LibZaziv::Instance& instance : thing.instances()) {
         std::unique_ptr<MeshNode> node(
             new MeshNode(instance.mesh(), d->editorState->machineSelection()));
+        // Equal meshes are shared and keep the name of whatever brought them
+        // first: a part whose mesh was made from another entry or file is
+        // named after its own entry instead.
+        const std::string& object = instance.objectName();
+        if (!object.empty() && instance.mesh() && instance.mesh()->baseName() != object) {
+            node->setName(QString::fromStdString(object));
+        }
         node->setTransform(instance.transform());
         try {
             node->setToolhead(toolheadFromConstructionName(instance.construction().name));

@@ -1,11 +1,12 @@
 #include "shell/start_up.h"
 
 #include "core/build_identity.h"
+#include "core/preferences.h"
 #include "shell/command_line.h"
 #include "shell/initialize.h"
 #include "shell/loomstead_application.h"
+#include "shell/opengl_requirement.h"
 #include "shell/post_upgrade_message.h"
-#include "core/preferences.h"
 
 #include <brindlex-ui/firmware_upload/old_firmware_check.h>
 #include <brindlex/log.h>
@@ -32,6 +33,11 @@ int loomsteadMain(int argc, char** argv) {
         const QString address = brindlexSocketAddress(commandLine.option(Socket));
 
         LoomsteadApplication app(&argc, argv, address, applicationVersion());
+        // Without a usable context the first paint of a window would crash.
+        if (!hasRequiredOpenGL(*app.sharedGLWidget())) {
+            reportMissingOpenGL(QStringLiteral("Loomstead"));
+            return 1;
+        }
         const bool firstRunMessageShown = app.preferences()->firstRunMessageShown();
         if (openFileArguments(commandLine.parse(), app) == 0) app.createEditor(QString());
         BRINDLEX_LOG_INFO << "Time to finish creating EditorWindows: "

@@ -2,6 +2,8 @@
 
 #include "view/pulse.h"
 
+#include "util/timer_source.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,15 +20,19 @@ constexpr qreal kRadius = 1.0;
 
 class ProgressBar::Private {
 public:
-    explicit Private(bool showPulse) : showPulse(showPulse) {}
+    Private(bool showPulse, TimerSource& timers)
+        : pulse(kPulseSteps, kPulseDelayMs, kPulseIntervalMs, timers), showPulse(showPulse) {}
 
     double progress = 0.0;
-    Pulse pulse{kPulseSteps, kPulseDelayMs, kPulseIntervalMs};
+    Pulse pulse;
     bool showPulse;
 };
 
 ProgressBar::ProgressBar(bool showPulse, QWidget* parent)
-    : QWidget(parent), d(new Private(showPulse)) {
+    : ProgressBar(showPulse, parent, TimerSource::system()) {}
+
+ProgressBar::ProgressBar(bool showPulse, QWidget* parent, TimerSource& timers)
+    : QWidget(parent), d(new Private(showPulse, timers)) {
     connect(&d->pulse, &Pulse::pulse, this, [this] { update(); });
     setMinimumHeight(20);
     setMaximumHeight(20);

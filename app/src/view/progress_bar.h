@@ -5,6 +5,7 @@
 #include <memory>
 
 class Pulse;
+class TimerSource;
 
 // The small bar of a job notice: white, rounded, filled in red from the left
 // by the progress, outlined in black. With the pulse on, three grey dots in
@@ -14,6 +15,8 @@ class ProgressBar : public QWidget {
     Q_PROPERTY(double progress READ progress WRITE setProgress)
 public:
     ProgressBar(bool showPulse, QWidget* parent);
+    // With the pulse's timers from that source.
+    ProgressBar(bool showPulse, QWidget* parent, TimerSource& timers);
     ~ProgressBar() override;
 
     // 0.0 (empty) to 1.0 (full).

@@ -4,14 +4,18 @@
 
 #include <memory>
 
+class TimerSource;
+
 // A heartbeat for something that reports progress now and then: after a
 // delay without news it ticks at a fixed interval, emitting the current step
 // (0 to steps, then 0 again); restart() starts waiting again.
 class Pulse : public QObject {
     Q_OBJECT
 public:
-    // Starts waiting at once.
+    // Starts waiting at once, on Qt's clock.
     Pulse(int steps, int delayMs, int intervalMs, QObject* parent = nullptr);
+    // The same with timers of that source.
+    Pulse(int steps, int delayMs, int intervalMs, TimerSource& timers, QObject* parent = nullptr);
     ~Pulse() override;
 
     // Waiting again for the whole delay; no step until then.

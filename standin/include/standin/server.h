@@ -66,6 +66,14 @@ public:
     // then reaching the client before the call's reply.
     void setJobOutcome(const std::string& method, const std::string& conclusion,
                        bool beforeReply = false, int times = 1);
+    // While held, the jobs that `method` starts from then on move only when
+    // stepJob() says so, so that a test sees every step whatever the load of
+    // the machine.
+    void holdJobs(const std::string& method, bool held = true);
+    // Moves the held job one step on (its "jobchanged", or its conclusion
+    // after the last step); returns whether it still runs. Throws
+    // std::invalid_argument for an unknown, ended or unheld job.
+    bool stepJob(int id);
     // Ports come and go as if plugged in or out.
     void attachPort(const Json::Value& port);
     void detachPort(const std::string& portName);

@@ -2,6 +2,7 @@
 // test and kept to the end: widgets and contexts of the tests may outlive any
 // fixture. The program runs in a home folder of its own. Compiled into every
 // test program that links suite_test_support_qt.
+#include <testsupport/qt/x_server.h>
 #include <testsupport/scoped_home.h>
 
 #include <brindlex/log.h>
@@ -27,6 +28,9 @@ public:
         // Nothing a test does reaches the user's own home: Qt reads the
         // folders of its settings and caches once, so this comes first.
         static const testsupport::ScopedHome home;
+        // The X server check fails the run before the first test; Qt would
+        // abort or crash without one.
+        if (testsupport::qt::xServerMissing()) return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }

@@ -80,6 +80,8 @@ public:
     void setName(const std::string& name);
     // The base name, with " (N)" when N is not 0.
     std::string name() const;
+    // The name as set, without the suffix.
+    const std::string& baseName() const;
 
     const std::vector<IndexedMesh>& getConnectedMeshes() const;
     std::vector<bool> getConnectedMeshesManifoldness() const;

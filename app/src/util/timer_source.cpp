@@ -1,0 +1,37 @@
+#include "util/timer_source.h"
+
+#include "util/timer.h"
+
+#include <QTimer>
+
+namespace {
+
+class SystemTimer : public Timer {
+public:
+    explicit SystemTimer(QObject* parent) : Timer(parent), timer(this) {
+        connect(&timer, &QTimer::timeout, this, &Timer::timedOut);
+    }
+
+    void setInterval(int ms) override { timer.setInterval(ms); }
+    void start(int ms) override { timer.start(ms); }
+    void start() override { timer.start(); }
+    void stop() override { timer.stop(); }
+    bool isActive() const override { return timer.isActive(); }
+
+private:
+    QTimer timer;
+};
+
+class SystemTimerSource : public TimerSource {
+public:
+    Timer* createTimer(QObject* parent) override { return new SystemTimer(parent); }
+};
+
+}  // namespace
+
+TimerSource::~TimerSource() = default;
+
+TimerSource& TimerSource::system() {
+    static SystemTimerSource source;
+    return source;
+}
