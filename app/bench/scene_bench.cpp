@@ -27,6 +27,8 @@
 #include <memory>
 #include <new>
 
+using suite::MeshHull;
+
 // Counts the allocations made through operator new (Qt's containers use
 // malloc directly; the memory benchmark reads the heap's own figures).
 namespace {

@@ -1,3 +1,5 @@
 #include "shell/start_up.h"
 
+using suite::loomsteadMain;
+
 int main(int argc, char** argv) { return loomsteadMain(argc, argv); }

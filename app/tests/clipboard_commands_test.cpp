@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+using suite::ClipboardCommands;
+
 namespace {
 
 using commandtest::CommandsFixture;

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+using suite::CloseQuestions;
+using suite::DocumentCommands;
+
 namespace {
 
 using commandtest::CommandsFixture;

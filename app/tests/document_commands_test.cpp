@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+using suite::DocumentCommands;
+
 namespace {
 
 using commandtest::CommandsFixture;

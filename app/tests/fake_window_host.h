@@ -20,7 +20,7 @@ namespace commandtest {
 // the test's connection, a paste buffer of its own, and a record of what the
 // commands asked of it (new windows, about dialogs). No shared GL widget:
 // the commands draw nothing.
-class FakeWindowHost : public QObject, public WindowHost {
+class FakeWindowHost : public QObject, public suite::WindowHost {
     Q_OBJECT
 public:
     FakeWindowHost(Preferences* preferences, brindlex::BrindlexQt& connection);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using suite::CommandLine;
+
 namespace {
 
 // An argument vector as main gets it, the program name first.

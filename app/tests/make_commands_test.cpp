@@ -34,6 +34,9 @@
 #include <utility>
 #include <vector>
 
+using suite::DocumentCommands;
+using suite::MakeCommands;
+
 namespace {
 
 using commandtest::CommandsFixture;

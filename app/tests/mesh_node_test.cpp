@@ -12,6 +12,8 @@
 #include <cmath>
 #include <memory>
 
+using suite::MeshHull;
+
 namespace {
 
 using scenetest::boxMesh;

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+using suite::versionToString;
+
 namespace {
 
 using Graphics = Preferences::Graphics;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using suite::isFinite;
+
 namespace scenetest {
 
 bool finiteTransform(const SceneNode* node) { return isFinite(node->transform()); }

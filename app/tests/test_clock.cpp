@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using suite::Timer;
+
 namespace apptest {
 
 class TestClock::ManualTimer : public Timer {

@@ -11,14 +11,14 @@ namespace apptest {
 // that falls within the step, in time order, as if that much time had
 // passed. Intervals must be above 0. Lives longer than its timers' use; a
 // timer left after it stops.
-class TestClock : public TimerSource {
+class TestClock : public suite::TimerSource {
 public:
     TestClock() = default;
     ~TestClock() override;
     TestClock(const TestClock&) = delete;
     TestClock& operator=(const TestClock&) = delete;
 
-    Timer* createTimer(QObject* parent) override;
+    suite::Timer* createTimer(QObject* parent) override;
 
     // Moves time on by the step.
     void advance(std::chrono::milliseconds step);

@@ -7,6 +7,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 
+using suite::isFinite;
+
 TranslateOpController::TranslateOpController(Scene* scene, Vantrell::ViewModel* viewModel,
                                              QObject* parent)
     : TransformOpController(scene, viewModel, parent) {}

@@ -14,6 +14,8 @@
 
 #include <stdexcept>
 
+using suite::versionToString;
+
 namespace {
 
 const char kTokenKey[] = "gallerionAccessToken";

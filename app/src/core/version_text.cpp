@@ -35,7 +35,7 @@ std::string takeLast(std::string& rest, const char* separators) {
 
 }  // namespace
 
-std::string versionToString(const Vantrell::Version& version) {
+std::string suite::versionToString(const Vantrell::Version& version) {
     return std::to_string(version.number(0)) + "." + std::to_string(version.number(1)) + "." +
            std::to_string(version.number(2)) + "." + std::to_string(version.number(3));
 }

@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace suite {
+
 // The text form of a version: the four numbers in decimal joined by dots,
 // major first ("2.4.1.43").
 std::string versionToString(const Vantrell::Version& version);
+
+}  // namespace suite
 
 // Reads a version text. The build number is the text after the last '/' or
 // '.', then patch, minor and major follow from the right, each after the last

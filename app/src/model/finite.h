@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace suite {
+
 // Whether every number of a value is finite; edits that would put a NaN or
 // an infinity into a transform are refused with these.
 inline bool isFinite(const QVector3D& v) {
@@ -20,3 +22,5 @@ inline bool isFinite(const QQuaternion& q) {
 inline bool isFinite(const LibZaziv::Transform& t) {
     return t.translation.allFinite() && t.rotation.coeffs().allFinite() && t.scale.allFinite();
 }
+
+}  // namespace suite

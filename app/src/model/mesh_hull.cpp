@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace suite {
+
 namespace {
 
 struct Cached {
@@ -75,3 +77,5 @@ std::shared_ptr<const MeshHull::Normals> MeshHull::faceNormals(
 }
 
 int MeshHull::computedCount() { return computed; }
+
+}  // namespace suite

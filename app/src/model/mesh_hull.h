@@ -9,6 +9,8 @@ namespace LibZaziv {
 class Mesh;
 }
 
+namespace suite {
+
 // The faces of a mesh's convex hull as lay flat weighs them: one normal per
 // hull face, in the hull's face order, in the mesh's own coordinates. The
 // hull is computed once per mesh and kept while the mesh lives. GUI thread
@@ -24,3 +26,5 @@ public:
 private:
     MeshHull() = delete;
 };
+
+}  // namespace suite

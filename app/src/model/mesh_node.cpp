@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using suite::MeshHull;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;

@@ -16,6 +16,8 @@
 #include <limits>
 #include <vector>
 
+using suite::isFinite;
+
 namespace {
 
 // Room left free around parts made to fill the build volume, in mm.

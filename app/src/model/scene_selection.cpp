@@ -6,6 +6,8 @@
 
 #include <viewkit/geometry.h>
 
+using suite::isFinite;
+
 namespace {
 
 const int kSceneSelectionMetaType = qRegisterMetaType<SceneSelection>("SceneSelection");

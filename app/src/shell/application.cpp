@@ -32,6 +32,8 @@
 #include <stdexcept>
 #include <string>
 
+using suite::versionToString;
+
 namespace {
 
 // Where the update manifest is looked for unless the settings name a host.

@@ -59,7 +59,7 @@ const option::OptionDescriptor* loomsteadOptions() {
     return table.rows;
 }
 
-CommandLine::CommandLine(int argc, char** argv) {
+suite::CommandLine::CommandLine(int argc, char** argv) {
     // Without the program name.
     if (argc > 1) arguments.assign(argv + 1, argv + argc);
     const int count = static_cast<int>(arguments.size());

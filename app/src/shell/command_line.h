@@ -23,6 +23,8 @@ void environmentUsageDescriptor(option::OptionDescriptor& row, unsigned index);
 // The whole table, ended by its end marker.
 const option::OptionDescriptor* loomsteadOptions();
 
+namespace suite {
+
 // The parsed command line. The parse works on a copy of the argument
 // pointers without the program name, so the vector itself is left as it is
 // for Qt; the results point into the argument texts, which must outlive this
@@ -41,6 +43,8 @@ private:
     std::unique_ptr<option::Option[]> buffer;
     option::Parser parser;
 };
+
+}  // namespace suite
 
 // The service address: the option's argument, else the environment variable
 // BRINDLEX_SOCKET (even when empty), else the client library's default. An

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QStringList>
 
+using suite::versionToString;
+
 // Generated from the .qrc files of the application tree (app/CMakeLists.txt).
 void suiteInitializeAppResources();
 

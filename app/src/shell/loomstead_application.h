@@ -16,7 +16,7 @@ class SceneNode;
 // (LoomsteadWindow) and keeps the list of the open ones, routes the files the
 // desktop asks it to open to a fitting window, supplies the about dialog and
 // holds the paste buffer that every window copies into and pastes from.
-class LoomsteadApplication : public Application, public WindowHost {
+class LoomsteadApplication : public Application, public suite::WindowHost {
     Q_OBJECT
 public:
     // The log files are named after "Loomstead".

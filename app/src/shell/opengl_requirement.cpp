@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+namespace suite {
+
 namespace {
 
 constexpr int kMajor = 2;
@@ -50,3 +52,5 @@ void reportMissingOpenGL(const QString& program) {
     std::cerr << text.toStdString() << std::endl;
     if (runsOnADisplay()) QMessageBox::critical(nullptr, program, text);
 }
+
+}  // namespace suite

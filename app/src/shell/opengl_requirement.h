@@ -3,6 +3,8 @@
 class QGLWidget;
 class QString;
 
+namespace suite {
+
 // The 3D views draw with OpenGL 2.1. Whether the shared hidden widget got a
 // valid context of at least that version: without one the first paint of a
 // view would crash.
@@ -15,3 +17,5 @@ QString missingOpenGLText(const QString& program);
 // error stream and in the log, and in a message box too when the program runs
 // on a display (not on Qt's offscreen or minimal platforms).
 void reportMissingOpenGL(const QString& program);
+
+}  // namespace suite

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using suite::versionToString;
+
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("WhatsNew", text); }

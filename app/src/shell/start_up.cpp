@@ -17,7 +17,11 @@
 #include <exception>
 #include <iostream>
 
-int loomsteadMain(int argc, char** argv) {
+using suite::CommandLine;
+using suite::hasRequiredOpenGL;
+using suite::reportMissingOpenGL;
+
+int suite::loomsteadMain(int argc, char** argv) {
     try {
         initialize(argc, argv);
         QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace suite {
+
 // The printing program from start to end: prepares the process, reads the
 // command line, builds the application object, opens one editor window per
 // file argument (else one empty window) and runs the event loop. Returns the
@@ -8,3 +10,5 @@
 // opens) or for an error that escaped; else the event loop's code. `argc` and
 // `argv` reach Qt unchanged.
 int loomsteadMain(int argc, char** argv);
+
+}  // namespace suite

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace suite {
+
 // A repeating timer as the objects that keep time use it. The program's
 // timers run on Qt's clock (TimerSource::system()); a test hands in a source
 // whose timers it moves on itself, so that it waits for no real time.
@@ -23,3 +25,5 @@ signals:
     // Once per interval while active.
     void timedOut();
 };
+
+}  // namespace suite

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+namespace suite {
+
 namespace {
 
 class SystemTimer : public Timer {
@@ -35,3 +37,5 @@ TimerSource& TimerSource::system() {
     static SystemTimerSource source;
     return source;
 }
+
+}  // namespace suite

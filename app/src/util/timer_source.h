@@ -1,6 +1,9 @@
 #pragma once
 
 class QObject;
+
+namespace suite {
+
 class Timer;
 
 // Makes the timers of an object that keeps time.
@@ -14,3 +17,5 @@ public:
     // Timers that run on Qt's own clock (a QTimer each).
     static TimerSource& system();
 };
+
+}  // namespace suite

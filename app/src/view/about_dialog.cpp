@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using suite::versionToString;
+
 AboutDialog::AboutDialog(QPixmap icon, const Vantrell::Version& version, QWidget* parent)
     : QDialog(parent) {
     auto layout = new QGridLayout(this);

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using suite::TimerSource;
+
 namespace {
 
 constexpr int kPulseSteps = 4;

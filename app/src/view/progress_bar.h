@@ -5,7 +5,10 @@
 #include <memory>
 
 class Pulse;
+
+namespace suite {
 class TimerSource;
+}  // namespace suite
 
 // The small bar of a job notice: white, rounded, filled in red from the left
 // by the progress, outlined in black. With the pulse on, three grey dots in
@@ -16,7 +19,7 @@ class ProgressBar : public QWidget {
 public:
     ProgressBar(bool showPulse, QWidget* parent);
     // With the pulse's timers from that source.
-    ProgressBar(bool showPulse, QWidget* parent, TimerSource& timers);
+    ProgressBar(bool showPulse, QWidget* parent, suite::TimerSource& timers);
     ~ProgressBar() override;
 
     // 0.0 (empty) to 1.0 (full).

@@ -3,6 +3,9 @@
 #include "util/timer.h"
 #include "util/timer_source.h"
 
+using suite::Timer;
+using suite::TimerSource;
+
 class Pulse::Private {
 public:
     Private(QObject* owner, TimerSource& timers, int steps)

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+namespace suite {
 class TimerSource;
+}  // namespace suite
 
 // A heartbeat for something that reports progress now and then: after a
 // delay without news it ticks at a fixed interval, emitting the current step
@@ -15,7 +17,8 @@ public:
     // Starts waiting at once, on Qt's clock.
     Pulse(int steps, int delayMs, int intervalMs, QObject* parent = nullptr);
     // The same with timers of that source.
-    Pulse(int steps, int delayMs, int intervalMs, TimerSource& timers, QObject* parent = nullptr);
+    Pulse(int steps, int delayMs, int intervalMs, suite::TimerSource& timers,
+          QObject* parent = nullptr);
     ~Pulse() override;
 
     // Waiting again for the whole delay; no step until then.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QString>
 
+namespace suite {
+
 namespace {
 
 const char kAxisLetters[] = "xyz";
@@ -24,3 +26,5 @@ void addAxisRow(QGridLayout* grid, int axis, const QString& tool,
         grid->addWidget(field.widget, axis, column++, field.alignment);
     }
 }
+
+}  // namespace suite

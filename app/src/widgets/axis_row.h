@@ -8,6 +8,8 @@ class QGridLayout;
 class QString;
 class QWidget;
 
+namespace suite {
+
 // One field of an axis row: a widget and its alignment in its grid cell.
 struct AxisField {
     // Implicit, so that a row can list plain widgets.
@@ -24,3 +26,5 @@ struct AxisField {
 // label at column 1 and the fields in the columns from 2 on.
 void addAxisRow(QGridLayout* grid, int axis, const QString& tool,
                 std::initializer_list<AxisField> fields);
+
+}  // namespace suite

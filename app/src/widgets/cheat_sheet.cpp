@@ -10,6 +10,8 @@
 #include <QStackedLayout>
 #include <QWheelEvent>
 
+using suite::acceptWhileVisible;
+
 CheatSheet::CheatSheet(QWidget* parent) : QWidget(parent) {
     auto* layout = new QStackedLayout;
     auto* picture = new QLabel;

@@ -13,6 +13,8 @@
 
 #include <array>
 
+using suite::addAxisRow;
+
 namespace {
 
 const char* const kToolTips[] = {QT_TRANSLATE_NOOP("MovePopout", "Set the X position"),

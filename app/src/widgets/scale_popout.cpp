@@ -17,6 +17,8 @@
 #include <array>
 #include <cmath>
 
+using suite::addAxisRow;
+
 namespace {
 
 const char* const kToolTips[] = {QT_TRANSLATE_NOOP("ScalePopout", "Set the X size"),

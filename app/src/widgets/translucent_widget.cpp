@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+using suite::acceptWhileVisible;
+
 class TranslucentWidget::Private {
 public:
     int cornerRadius = 1;
@@ -14,7 +16,7 @@ public:
     QMargins margins{3, 3, 3, 3};
 };
 
-void acceptWhileVisible(const QWidget& widget, QEvent* event) {
+void suite::acceptWhileVisible(const QWidget& widget, QEvent* event) {
     if (widget.isVisible()) {
         event->accept();
     }

@@ -33,7 +33,11 @@ private:
     std::unique_ptr<Private> d;
 };
 
+namespace suite {
+
 // Accepts the event while the widget is visible; otherwise leaves it as it
 // came. The on-canvas widgets call it for the mouse events they keep from
 // the view below.
 void acceptWhileVisible(const QWidget& widget, QEvent* event);
+
+}  // namespace suite

@@ -13,6 +13,8 @@
 
 #include <array>
 
+using suite::addAxisRow;
+
 namespace {
 
 QVector3D alongAxis(int axis, float degrees) {

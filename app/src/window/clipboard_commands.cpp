@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector3D>
 
+namespace suite {
+
 ClipboardCommands::ClipboardCommands(Scene* scene, EditorState* editorState, WindowHost* host,
                                      QObject* parent)
     : QObject(parent), scene_(scene), editorState_(editorState), host_(host) {}
@@ -66,3 +68,5 @@ void ClipboardCommands::resetPasteOffset() {
     if (step.length() < 10.0f) step = QVector3D(10.0f, 0.0f, 0.0f);
     editorState_->resetPasteOffset(step);
 }
+
+}  // namespace suite

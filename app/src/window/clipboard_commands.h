@@ -6,6 +6,9 @@
 
 class EditorState;
 class Scene;
+
+namespace suite {
+
 class WindowHost;
 
 // The clipboard commands of one editor window (Edit menu): cut, copy, paste
@@ -43,3 +46,5 @@ private:
     EditorState* editorState_;
     WindowHost* host_;
 };
+
+}  // namespace suite

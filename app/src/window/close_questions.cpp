@@ -11,6 +11,8 @@
 
 #include <exception>
 
+namespace suite {
+
 CloseQuestions::CloseQuestions(Scene* scene, EditorState* editorState, WindowHost* host,
                                DocumentCommands* documents)
     : scene_(scene), editorState_(editorState), host_(host), documents_(documents) {}
@@ -44,3 +46,5 @@ bool CloseQuestions::allowCloseWithUnfinishedExports(QWidget* const parent) {
         return true;
     }
 }
+
+}  // namespace suite

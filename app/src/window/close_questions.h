@@ -1,9 +1,12 @@
 #pragma once
 
-class DocumentCommands;
 class EditorState;
 class QWidget;
 class Scene;
+
+namespace suite {
+
+class DocumentCommands;
 class WindowHost;
 
 // The questions an editor window asks before it closes, behind its two close
@@ -32,3 +35,5 @@ private:
     WindowHost* host_;
     DocumentCommands* documents_;
 };
+
+}  // namespace suite

@@ -28,6 +28,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace suite {
+
 namespace {
 
 // The lower-cased suffix of a dragged or dropped entry, as the thing library
@@ -155,3 +157,5 @@ void DocumentCommands::addDroppedFiles(QDropEvent* e) {
         addFile(url.toLocalFile());
     }
 }
+
+}  // namespace suite

@@ -8,11 +8,14 @@ class QDragEnterEvent;
 class QDropEvent;
 class QWidget;
 class Scene;
-class WindowHost;
 
 namespace LibZaziv {
 struct FileFormat;
 }
+
+namespace suite {
+
+class WindowHost;
 
 // The document commands of one editor window (File menu, Add and Save
 // buttons, drops, the Recent and Examples menus): open a document, add model
@@ -59,3 +62,5 @@ private:
     WindowHost* host_;
     QWidget* window_;
 };
+
+}  // namespace suite

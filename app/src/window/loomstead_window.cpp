@@ -68,6 +68,12 @@
 #include <functional>
 #include <vector>
 
+using suite::ClipboardCommands;
+using suite::CloseQuestions;
+using suite::DocumentCommands;
+using suite::MakeCommands;
+using suite::WindowHost;
+
 namespace {
 
 // The program's online documentation.

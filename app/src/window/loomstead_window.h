@@ -13,7 +13,6 @@
 
 class EditorEventHandler;
 class EditorState;
-class WindowHost;
 class PopoutGroup;
 class QHBoxLayout;
 class QMenu;
@@ -28,6 +27,10 @@ namespace LibZaziv {
 struct FileFormat;
 }
 
+namespace suite {
+class WindowHost;
+}  // namespace suite
+
 // The printing program's main window: one document, its scene in the editor
 // with the menus, buttons and panels around it. It assembles the actions,
 // menus and layout; the actions themselves are command objects on the
@@ -40,7 +43,7 @@ class LoomsteadWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Opens `path` unless it is empty (an untitled "Untitled.zaziv").
-    LoomsteadWindow(brindlex::BrindlexQt& connection, WindowHost* application,
+    LoomsteadWindow(brindlex::BrindlexQt& connection, suite::WindowHost* application,
                     const QString& path, QWidget* parent = nullptr);
     ~LoomsteadWindow() override;
 

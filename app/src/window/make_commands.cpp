@@ -27,6 +27,8 @@
 #include <exception>
 #include <memory>
 
+namespace suite {
+
 MakeCommands::MakeCommands(Scene* scene, EditorState* editorState, brindlex::BrindlexQt& service,
                            WindowHost* host, QWidget* window)
     : scene_(scene), editorState_(editorState), service_(&service), host_(host), window_(window) {}
@@ -140,3 +142,5 @@ void MakeCommands::showJobError(brindlex::Job::ID jobID) {
                  QString::fromStdString(job.name())),
         tr("See Loomstead log for more information."), window_);
 }
+
+}  // namespace suite

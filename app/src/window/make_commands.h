@@ -7,11 +7,14 @@
 class EditorState;
 class QWidget;
 class Scene;
-class WindowHost;
 
 namespace brindlex {
 class BrindlexQt;
 }
+
+namespace suite {
+
+class WindowHost;
 
 // The make commands of one editor window (Make It, Export..., Make from
 // File...) and its report of failed jobs. They work on the window's scene,
@@ -46,3 +49,5 @@ private:
     WindowHost* host_;
     QWidget* window_;
 };
+
+}  // namespace suite

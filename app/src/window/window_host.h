@@ -18,6 +18,8 @@ namespace brindlex {
 class WidgetFactory;
 }
 
+namespace suite {
+
 // What a main window needs of the program that opened it: the program's
 // preferences, dialogs and shared GL context, the paste buffer that every
 // window copies into and pastes from, and new windows. The printing
@@ -48,3 +50,5 @@ public:
     // Shows the about dialog, or raises the one that is open.
     virtual void showAboutDialog(QWidget* parent) = 0;
 };
+
+}  // namespace suite

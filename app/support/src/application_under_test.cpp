@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+using suite::loomsteadMain;
+
 namespace apptest {
 
 namespace {
