@@ -2,8 +2,23 @@
 
 find_program(SUITE_CCACHE ccache)
 if(SUITE_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${SUITE_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${SUITE_CCACHE})
+  # ccache caches sources compiled with a precompiled header only when it
+  # may ignore the header's macros and time stamps.
+  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${SUITE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${SUITE_CCACHE})
+endif()
+
+# lld links the many test programs several times faster than the default
+# linker (SUITE_LINKER=default keeps the compiler's choice).
+find_program(SUITE_LLD ld.lld)
+if(SUITE_LLD)
+  set(_suite_linker_default lld)
+else()
+  set(_suite_linker_default default)
+endif()
+set(SUITE_LINKER ${_suite_linker_default} CACHE STRING "Linker: lld, gold or default")
+if(NOT SUITE_LINKER STREQUAL "default")
+  add_link_options(-fuse-ld=${SUITE_LINKER})
 endif()
 
 add_compile_options(-Wall -Wextra)

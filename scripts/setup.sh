@@ -4,7 +4,7 @@
 SUITE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SUITE_PACKAGES=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache ninja-build lld
   libeigen3-dev libopenmesh-dev libassimp-dev zlib1g-dev libminizip-dev
   libjsoncpp-dev qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev
   libbullet-dev libboost-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -47,6 +47,11 @@ suite_jobs() {
 # suite_configure <build dir> <cmake args...>
 suite_configure() {
   local dir="$1"; shift
+  # Ninja schedules the many small targets better than make; a tree that
+  # was configured before keeps its generator.
+  if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    set -- -G Ninja "$@"
+  fi
   cmake -S "$SUITE_ROOT" -B "$dir" "$@" >/dev/null || cmake -S "$SUITE_ROOT" -B "$dir" "$@"
 }
 

@@ -2,7 +2,8 @@
 # service.
 set(_bui_make_tests ${CMAKE_CURRENT_LIST_DIR})
 if(TARGET brindlex_standin_core)
-  suite_add_test(brindlex-ui-make-dialog-tests LABEL brindlex-ui
+  # The profile folder is set by a global test environment: a program of its own.
+  suite_add_test(brindlex-ui-make-dialog-tests LABEL brindlex-ui OWN_PROGRAM
     SOURCES ${_bui_make_tests}/service_fixture.cpp
             ${_bui_make_tests}/machine_dialog_support.cpp
             ${_bui_make_tests}/make_dialog_support.cpp
