@@ -28,7 +28,7 @@ suite_add_test(app-reply-handler-tests LABEL app
 # against a stand-in of the service.
 suite_add_test(app-window-command-tests LABEL app
   SOURCES ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/fake_window_host.cpp
-          ${_loomstead_tests}/window_commands_fixture.cpp
+          ${_loomstead_tests}/scene_fixture.cpp ${_loomstead_tests}/window_commands_fixture.cpp
           ${_loomstead_tests}/document_commands_test.cpp
           ${_loomstead_tests}/clipboard_commands_test.cpp
           ${_loomstead_tests}/make_commands_test.cpp
@@ -51,7 +51,7 @@ _loomstead_add_app_test(app-update-check-tests
 _loomstead_add_app_test(app-loomstead-program-tests
   ${_loomstead_tests}/loomstead_program_test.cpp)
 _loomstead_add_app_test(app-loomstead-window-tests
-  ${_loomstead_tests}/printer_fixtures.cpp
+  ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/scene_fixture.cpp
   ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/loomstead_window_test.cpp)
 # The program as a user runs it, from the model on its command line to the
 # closed window; the screenshot it takes is kept in the build's artifacts.

@@ -10,6 +10,7 @@
 #include <app_support/program_home.h>
 #include <app_support/test_meshes.h>
 #include "printer_fixtures.h"
+#include "scene_fixture.h"
 #include "window_controls.h"
 
 #include "controller/editor_event_handler.h"
@@ -74,6 +75,8 @@ using apptest::menuEntries;
 using apptest::overlayButton;
 using apptest::submenu;
 using apptest::viewOf;
+using scenetest::partPositions;
+using scenetest::translation;
 using testsupport::qt::ModalAnswerer;
 using testsupport::qt::ScriptedFileDialogs;
 using testsupport::qt::waitUntil;
@@ -112,17 +115,6 @@ protected:
     ApplicationUnderTest app;
     testsupport::TempDir files;
 };
-
-QVector3D translation(const SceneNode* node) {
-    const auto& t = node->transform().translation;
-    return QVector3D(t.x(), t.y(), t.z());
-}
-
-std::vector<QVector3D> partPositions(Scene* scene) {
-    std::vector<QVector3D> positions;
-    for (SceneNode* node : scene->partsRoot()->children()) positions.push_back(translation(node));
-    return positions;
-}
 
 QStringList titles(const ModalAnswerer& answers) {
     QStringList list;

@@ -47,4 +47,15 @@ QPointF SceneFixture::screenPoint(QVector3D world) const {
     return view.worldToScreenFlipped(world);
 }
 
+QVector3D translation(const SceneNode* node) {
+    const auto& t = node->transform().translation;
+    return QVector3D(t.x(), t.y(), t.z());
+}
+
+std::vector<QVector3D> partPositions(Scene* scene) {
+    std::vector<QVector3D> positions;
+    for (SceneNode* node : scene->partsRoot()->children()) positions.push_back(translation(node));
+    return positions;
+}
+
 }  // namespace scenetest

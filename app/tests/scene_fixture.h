@@ -32,6 +32,11 @@ bool finiteTransform(const SceneNode* node);
 ::testing::AssertionResult near(const QVector3D& actual, const QVector3D& expected,
                                 float tolerance = 1e-3f);
 
+// A part's translation.
+QVector3D translation(const SceneNode* node);
+// The translations of the parts under the parts root, in order.
+std::vector<QVector3D> partPositions(Scene* scene);
+
 // The editor of one window without its view: a home of its own, a service
 // connection that never connects (no printer: the default build volume
 // (-142.5, -74, 0) to (142.5, 74, 150)), the editor state and a scene seen by

@@ -33,15 +33,4 @@ QString CommandsFixture::boxFile(const std::string& name, QVector3D min, QVector
     return QString::fromStdString(files.write(name, scenetest::boxStl(min, max)));
 }
 
-QVector3D translation(const SceneNode* node) {
-    const auto& t = node->transform().translation;
-    return QVector3D(t.x(), t.y(), t.z());
-}
-
-std::vector<QVector3D> partPositions(Scene* scene) {
-    std::vector<QVector3D> positions;
-    for (SceneNode* node : scene->partsRoot()->children()) positions.push_back(translation(node));
-    return positions;
-}
-
 }  // namespace commandtest

@@ -4,6 +4,7 @@
 #include <app_support/test_meshes.h>
 
 #include "fake_window_host.h"
+#include "scene_fixture.h"
 
 #include "core/preferences.h"
 #include "model/editor_state.h"
@@ -64,9 +65,7 @@ private:
     void setUpParts();
 };
 
-// A part's translation.
-QVector3D translation(const SceneNode* node);
-// The translations of the parts under the parts root, in order.
-std::vector<QVector3D> partPositions(Scene* scene);
+using scenetest::partPositions;
+using scenetest::translation;
 
 }  // namespace commandtest
