@@ -52,8 +52,10 @@ inline uint32_t prevInFace(uint32_t h) { return h % 3 == 0 ? h + 2 : h - 1; }
 // The connectivity of a triangle list that forms an oriented surface with one
 // fan of faces at every corner.
 struct Analysis {
-    std::vector<uint32_t> offsets;     // per vertex, into outgoing
-    std::vector<uint32_t> outgoing;    // face halfedges by start vertex
+    std::vector<uint32_t> offsets;     // per vertex: its face halfedges are
+                                       // offsets[v] .. offsets[v + 1] - 1 of
+                                       // the list by start vertex
+    std::vector<uint32_t> firstOut;    // per vertex: the first of them
     std::vector<uint32_t> opposite;    // per face halfedge, or kNone
     std::vector<uint32_t> boundaryIn;  // per vertex: face halfedge entering it
                                        // with nothing beyond, or kNone
@@ -77,13 +79,13 @@ bool analyse(const TriangleList& list, Analysis& a) {
     for (size_t v = 0; v < vertexCount; ++v) a.offsets[v + 1] += a.offsets[v];
     // Beside each outgoing halfedge the vertex it runs to, so that the
     // search for opposites reads short runs of memory.
-    a.outgoing.resize(halfedgeCount);
+    std::vector<uint32_t> outgoing(halfedgeCount);
     std::vector<uint32_t> target(halfedgeCount);
     {
         std::vector<uint32_t> fill(a.offsets.begin(), a.offsets.end() - 1);
         for (uint32_t h = 0; h < halfedgeCount; ++h) {
             const uint32_t at = fill[c[h]]++;
-            a.outgoing[at] = h;
+            outgoing[at] = h;
             target[at] = to(h);
         }
     }
@@ -98,11 +100,11 @@ bool analyse(const TriangleList& list, Analysis& a) {
             for (uint32_t j = i + 1; j < end; ++j) {
                 if (target[j] == w) return false;
             }
-            const uint32_t h = a.outgoing[i];
+            const uint32_t h = outgoing[i];
             if (a.opposite[h] != kNone) continue;
             for (uint32_t j = a.offsets[w]; j < a.offsets[w + 1]; ++j) {
                 if (target[j] == u) {
-                    const uint32_t g = a.outgoing[j];
+                    const uint32_t g = outgoing[j];
                     a.opposite[h] = g;
                     a.opposite[g] = h;
                     break;
@@ -111,13 +113,21 @@ bool analyse(const TriangleList& list, Analysis& a) {
         }
     }
 
+    // Only the first of each vertex's halfedges is needed from here on.
+    target = std::vector<uint32_t>();
+    a.firstOut.assign(vertexCount, kNone);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (a.offsets[v + 1] != a.offsets[v]) a.firstOut[v] = outgoing[a.offsets[v]];
+    }
+    outgoing = std::vector<uint32_t>();
+
     // Every vertex must have one fan: turning around it from one face reaches
     // all of its faces.
     a.boundaryIn.assign(vertexCount, kNone);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         const uint32_t degree = a.offsets[v + 1] - a.offsets[v];
         if (degree == 0) continue;
-        const uint32_t start = a.outgoing[a.offsets[v]];
+        const uint32_t start = a.firstOut[v];
         uint32_t seen = 1;
         uint32_t h = start;
         bool closed = false;
@@ -236,7 +246,7 @@ public:
             const uint32_t v = all ? uint32_t(i) : vertices_[i];
             if (a_.offsets[v + 1] == a_.offsets[v]) continue;
             const HalfedgeHandle out =
-                a_.boundaryIn[v] != kNone ? boundaryOut(v) : kh(a_.outgoing[a_.offsets[v]]);
+                a_.boundaryIn[v] != kNone ? boundaryOut(v) : kh(a_.firstOut[v]);
             mesh.set_halfedge_handle(VertexHandle(int(i)), out);
         }
 

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include <assimp/BaseImporter.h>
 #include <assimp/config.h>
@@ -38,10 +39,17 @@ public:
                                      aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     }
 
-    const aiScene* readFile(const std::string& path) { return importer_.ReadFile(path, 0); }
+    // The scene read, handed over: the import lets go of each of its meshes
+    // as soon as it has taken their triangles. Null when nothing was read.
+    std::unique_ptr<aiScene> readFile(const std::string& path) {
+        if (!importer_.ReadFile(path, 0)) return nullptr;
+        return std::unique_ptr<aiScene>(importer_.GetOrphanedScene());
+    }
 
-    const aiScene* readMemory(const std::vector<char>& data, const std::string& hint) {
-        return importer_.ReadFileFromMemory(data.data(), data.size(), 0, hint.c_str());
+    std::unique_ptr<aiScene> readMemory(const std::vector<char>& data, const std::string& hint) {
+        if (!importer_.ReadFileFromMemory(data.data(), data.size(), 0, hint.c_str()))
+            return nullptr;
+        return std::unique_ptr<aiScene>(importer_.GetOrphanedScene());
     }
 
 private:
@@ -56,10 +64,9 @@ constexpr char kBinaryHeaderWord[] = "bnstl";
 
 void Mesh::Private::readFromFileName(Mesh& mesh, const std::string& path, const std::string& name) {
     checkFileImportFits(path, name);
-    ModelImporter importer;
-    const aiScene* scene = importer.readFile(path);
+    std::unique_ptr<aiScene> scene = ModelImporter().readFile(path);
     if (scene) {
-        mesh.d->meshFromScene(scene, name);
+        mesh.d->meshFromScene(std::move(scene), name);
         mesh.readFromMeshes(name);
     } else {
         readBadBinarySTL(mesh, path, name);
@@ -70,10 +77,9 @@ void Mesh::Private::readFromMemory(Mesh& mesh, const std::vector<char>& data,
                                    const std::string& name, const std::string& formatHint) {
     if (data.empty()) return;
     checkImportFits(data.data(), data.size(), name);
-    ModelImporter importer;
-    const aiScene* scene = importer.readMemory(data, formatHint);
+    std::unique_ptr<aiScene> scene = ModelImporter().readMemory(data, formatHint);
     if (!scene) return;
-    mesh.d->meshFromScene(scene, name);
+    mesh.d->meshFromScene(std::move(scene), name);
     mesh.readFromMeshes(name);
 }
 
@@ -103,18 +109,30 @@ void Mesh::Private::readBadBinarySTL(Mesh& mesh, const std::string& path, const 
     readFromMemory(mesh, buffer, name, "stl");
 }
 
-void Mesh::Private::meshFromScene(const aiScene* scene, const std::string& name) {
+void Mesh::Private::meshFromScene(std::unique_ptr<aiScene> scene, const std::string& name) {
     if (!scene) return;
-    if (!import::hasOnlyFiniteVertices(scene)) {
+    if (!import::hasOnlyFiniteVertices(scene.get())) {
         std::cerr << "Mesh::meshFromScene: model skipped, it has coordinates that are not finite"
                   << std::endl;
         return;
     }
+    // The joined triangle lists are a fraction of the reader's meshes, which
+    // keep three corners and three normals per facet: each reader mesh goes
+    // as soon as its list is taken, and the scene before the first part is
+    // laid out.
+    std::vector<build::TriangleList> lists(scene->mNumMeshes);
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-        const build::TriangleList list = import::trianglesOf(scene->mMeshes[m]);
+        aiMesh*& read = scene->mMeshes[m];
+        lists[m] = import::trianglesOf(read);
+        delete read;
+        read = nullptr;
+    }
+    scene.reset();
+    for (build::TriangleList& list : lists) {
         build::appendParts(list, connected, [&name](uint64_t triangles, uint64_t parts) {
             checkPartsFit(triangles, parts, name);
         });
+        list = build::TriangleList();
     }
 }
 

@@ -59,12 +59,17 @@ public:
         old.swap(slots_);
         ++generation_;
         const size_t mask = capacity - 1;
-        for (const Slot& slot : old) {
+        // The corners kept so far name slots: they move with them.
+        std::vector<uint32_t> moved(old.size(), kNone);
+        for (size_t from = 0; from < old.size(); ++from) {
+            const Slot& slot = old[from];
             if (slot.number == kEmpty) continue;
             size_t at = positionHash(slot.position) & mask;
             while (slots_[at].number != kEmpty) at = (at + 1) & mask;
             slots_[at] = slot;
+            moved[from] = uint32_t(at);
         }
+        for (uint32_t& corner : out_.corners) corner = moved[corner];
     }
 
     // Asks the processor to fetch the slot of the position of `vertex`
@@ -97,9 +102,20 @@ public:
 
     const aiVector3D& position(uint32_t slot) const { return slots_[slot].position; }
 
+    // Keeps a triangle on three slots; finish() numbers them.
     void add(uint32_t a, uint32_t b, uint32_t c) {
-        const uint32_t triangle[3] = {number(a), number(b), number(c)};
-        out_.corners.insert(out_.corners.end(), triangle, triangle + 3);
+        out_.corners.push_back(a);
+        out_.corners.push_back(b);
+        out_.corners.push_back(c);
+    }
+
+    // Numbers the kept triangles' positions in the order they first use
+    // them and turns their corners from slots into those numbers; the
+    // points are taken once, at most one per distinct position.
+    void finish() {
+        out_.points.reserve(used_);
+        for (uint32_t& corner : out_.corners) corner = number(corner);
+        if (out_.points.size() < out_.points.capacity() / 2) out_.points.shrink_to_fit();
     }
 
 private:
@@ -339,6 +355,7 @@ build::TriangleList trianglesOf(const aiMesh* mesh) {
             cutPolygon(polygon, table, scratch);
         }
     }
+    table.finish();
     return list;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ struct Mesh::Private {
     static void readBadBinarySTL(Mesh& mesh, const std::string& path, const std::string& name);
     // Appends the connected parts of every mesh of the scene; parts that
     // would need more memory than is left throw MemoryError naming `name`
-    // before they are built.
-    void meshFromScene(const aiScene* scene, const std::string& name);
+    // before they are built. The scene is released before the parts are.
+    void meshFromScene(std::unique_ptr<aiScene> scene, const std::string& name);
 };
 
 }  // namespace LibZaziv
