@@ -4,11 +4,12 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
-#include <sstream>
+#include <ostream>
 #include <string_view>
 #include <utility>
 
 #include <json/json.h>
+#include <zlib.h>
 
 #include <zaziv/atomic_file.h>
 #include <zaziv/format_version.h>
@@ -19,6 +20,7 @@
 #include "archive_entry_names.h"
 #include "stl_writer.h"
 #include "zip_archive.h"
+#include "zip_entry_buffer.h"
 
 namespace LibZaziv {
 
@@ -27,6 +29,11 @@ namespace {
 const char kManifestName[] = "manifest.json";
 const char kNamespace[] = "http://zaziv.vantrell.invalid/ns/zaziv.0.1.1.1";
 const char kArchiveComment[] = "Vantrell Zaziv file";
+// Binary STL records are mostly float mantissas, which deflate's longer
+// match searches hardly shrink further: its fastest level makes archives of
+// about the same size (a little smaller on a million-facet sphere) in a
+// third of the time of the default level.
+constexpr int kMeshCompression = Z_BEST_SPEED;
 
 // The member `key` of `value` when `value` is an object that has it.
 const Json::Value* member(const Json::Value& value, const std::string& key) {
@@ -157,8 +164,8 @@ void Zaziv::writeZaziv(const std::string& path) const {
     order[kManifestName] = meshes.size();
 
     ZipWriter zip;
-    std::ostringstream stl;
-    std::string bytes;
+    ZipEntryBuffer entryBuffer(zip);
+    std::ostream entry(&entryBuffer);
     for (const auto& named : order) {
         bool added;
         if (named.second == meshes.size()) {
@@ -168,13 +175,17 @@ void Zaziv::writeZaziv(const std::string& path) const {
             const Mesh* mesh = meshes[named.second].get();
             const std::vector<Triangle>& triangles = mesh ? mesh->triangles() : kNoTriangles;
             // The mesh alone with the default placement, so the stored
-            // normals are recomputed from the corners.
+            // normals are recomputed from the corners. The records go to the
+            // compressor batch by batch, never whole in memory.
             const Transform identity;
-            stl.str(std::string());
-            stl::writeBinaryHeader(&stl, static_cast<uint32_t>(triangles.size()));
-            stl::writeBinaryRecords(&stl, triangles, &identity);
-            bytes = stl.str();
-            added = zip.addEntry(named.first, bytes.data(), bytes.size());
+            added = zip.openEntry(named.first,
+                                  stl::kHeaderSize + 4 + stl::kRecordSize * triangles.size(),
+                                  kMeshCompression);
+            if (added) {
+                stl::writeBinaryHeader(&entry, static_cast<uint32_t>(triangles.size()));
+                stl::writeBinaryRecords(&entry, triangles, &identity);
+                added = entry.good() && zip.closeEntry();
+            }
         }
         if (!added) throw IOError(IOError::kOpenForWriteFailed, path);
     }

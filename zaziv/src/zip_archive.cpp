@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -272,6 +273,10 @@ ZipWriter::~ZipWriter() {
 }
 
 bool ZipWriter::addEntry(const std::string& name, const char* data, std::size_t size) {
+    return openEntry(name, size, Z_DEFAULT_COMPRESSION) && writeEntry(data, size) && closeEntry();
+}
+
+bool ZipWriter::openEntry(const std::string& name, std::size_t size, int level) {
     if (d->failed) return false;
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);
@@ -285,16 +290,31 @@ bool ZipWriter::addEntry(const std::string& name, const char* data, std::size_t 
         info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
         info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
     }
+    // Room for the entry compressed to half its size, taken at once rather
+    // than grown and copied step by step as it is written (at least doubled,
+    // so that many entries stay linear); more comes if needed.
+    std::vector<char>& bytes = d->file.bytes;
+    const std::size_t wanted = static_cast<std::size_t>(d->file.position) + size / 2 + 4096;
+    if (wanted > bytes.capacity()) {
+        try {
+            bytes.reserve(std::max(wanted, 2 * bytes.capacity()));
+        } catch (const std::bad_alloc&) {
+        }
+    }
     const int zip64 = size >= 0xffffffffu ? 1 : 0;
     // Names beyond ASCII are marked as UTF-8 when they are, so other zip
     // tools show them as they are; other bytes stay unmarked.
     const uLong flags = isNonAsciiUtf8(name) ? kUtf8NameFlag : 0;
     if (zipOpenNewFileInZip4_64(d->zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, zip64) != ZIP_OK) {
+                                Z_DEFLATED, level, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                0, flags, zip64) != ZIP_OK) {
         d->failed = true;
         return false;
     }
+    return true;
+}
+
+bool ZipWriter::writeEntry(const char* data, std::size_t size) {
     // The writer takes at most an unsigned int at a time.
     constexpr std::size_t kChunk = 1u << 30;
     for (std::size_t done = 0; done < size && !d->failed;) {
@@ -304,6 +324,11 @@ bool ZipWriter::addEntry(const std::string& name, const char* data, std::size_t 
         }
         done += count;
     }
+    if (d->file.failed) d->failed = true;
+    return !d->failed;
+}
+
+bool ZipWriter::closeEntry() {
     if (zipCloseFileInZip(d->zip) != ZIP_OK) d->failed = true;
     if (d->file.failed) d->failed = true;
     return !d->failed;

@@ -34,7 +34,14 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
+    // One entry of `size` bytes at zlib's default compression level.
     bool addEntry(const std::string& name, const char* data, std::size_t size);
+    // The same in pieces: an entry of `size` bytes in all, compressed at
+    // zlib `level`, whose bytes follow through writeEntry and which
+    // closeEntry ends. Each returns false once anything has failed.
+    bool openEntry(const std::string& name, std::size_t size, int level);
+    bool writeEntry(const char* data, std::size_t size);
+    bool closeEntry();
     // Closes the archive with the global comment and hands over its bytes.
     bool finish(const std::string& comment, std::vector<char>* bytes);
 
