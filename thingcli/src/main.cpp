@@ -1,12 +1,25 @@
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
 
+#include <malloc.h>
+
 #include "thing_tool.h"
 
 namespace {
+
+// The tool makes one archive and exits, in steps that each free large arrays
+// before the next takes as much again (the reader's scene, the joined
+// triangles, the mesh kernel's parts, the STL records): freed memory stays
+// with the process for the next step instead of going back to the system
+// and being faulted in again page by page, which took a third of the time.
+void keepFreedMemory() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
 
 // Whatever went to standard output must have arrived: a full disk or a
 // closed pipe behind it is a failure too.
@@ -27,6 +40,7 @@ int checkStandardOutput(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemory();
     int code = thingcli::kUnexpected;
     try {
         code = thingcli::run(argc, argv);
