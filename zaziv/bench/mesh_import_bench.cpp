@@ -78,12 +78,15 @@ struct Inputs {
     meshtest::TempDir dir;
     std::string sphereFile;
     size_t sphereFacets = 0;
+    size_t sphereFileBytes = 0;
 
     Inputs() {
         // 500 rings of 1000 segments: 1,000,000 facets, 500,002 corners.
         const meshtest::Surface sphere = meshtest::sphere(kRings, kSegments);
         sphereFacets = sphere.faces.size();
-        sphereFile = dir.write("sphere.stl", meshtest::binaryStl(sphere));
+        const std::string stl = meshtest::binaryStl(sphere);
+        sphereFileBytes = stl.size();
+        sphereFile = dir.write("sphere.stl", stl);
     }
 };
 
@@ -125,7 +128,9 @@ void BM_BareAssimpRead(benchmark::State& state) {
 BENCHMARK(BM_BareAssimpRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole import against the bare parse; peak heap against the heap the
-// finished mesh keeps.
+// finished mesh keeps and against the size of the file read (everything the
+// import and the reader library take with new counts, from the reader's
+// copy of the file to the finished mesh).
 void BM_ImportRatio(benchmark::State& state) {
     const Inputs& in = inputs();
     double bare = 0, whole = 0, memory = 0, bareTotal = 0, wholeTotal = 0;
@@ -157,6 +162,9 @@ void BM_ImportRatio(benchmark::State& state) {
     state.counters["final_MiB"] = double(finalBytes) / (1 << 20);
     state.counters["peak_MiB"] = double(peakBytes) / (1 << 20);
     state.counters["memory_ratio"] = memory;
+    state.counters["file_MiB"] = double(in.sphereFileBytes) / (1 << 20);
+    state.counters["peak_to_file"] = double(peakBytes) / double(in.sphereFileBytes);
+    state.counters["final_to_file"] = double(finalBytes) / double(in.sphereFileBytes);
 }
 BENCHMARK(BM_ImportRatio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
