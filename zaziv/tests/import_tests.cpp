@@ -164,6 +164,41 @@ TEST(MeshImport, OwnCleanUpMatchesTheReadersPostProcessing) {
     }
 }
 
+// Loose tetrahedra give nearly every corner a position of its own, so the
+// table that joins positions grows while the file is read; triangles kept
+// before it grew must still name the right points, in the file's order, and
+// be joined with the triangles read after.
+TEST(MeshImport, CornersStayJoinedWhileThePositionTableGrows) {
+    const Surface tetrahedra = meshtest::tetrahedra(3000);
+    const std::string stl = meshtest::binaryStl(tetrahedra);
+    Assimp::Importer bare;
+    const aiScene* scene = bare.ReadFileFromMemory(stl.data(), stl.size(), 0, "stl");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    const LibZaziv::build::TriangleList list = LibZaziv::import::trianglesOf(scene->mMeshes[0]);
+    ASSERT_EQ(list.triangleCount(), tetrahedra.faces.size());
+    EXPECT_EQ(list.points.size(), tetrahedra.points.size());
+    size_t misplaced = 0, outOfOrder = 0;
+    uint32_t numbered = 0;  // points numbered so far, in order of first use
+    for (size_t f = 0; f < tetrahedra.faces.size(); ++f) {
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t corner = list.corners[3 * f + k];
+            if (corner > numbered) ++outOfOrder;
+            if (corner == numbered) ++numbered;
+            const OpenMesh::Vec3d& p = list.points.at(corner);
+            const meshtest::Point& q = tetrahedra.points[tetrahedra.faces[f][k]];
+            if (float(p[0]) != q[0] || float(p[1]) != q[1] || float(p[2]) != q[2]) ++misplaced;
+        }
+    }
+    EXPECT_EQ(misplaced, 0u);
+    EXPECT_EQ(outOfOrder, 0u);
+
+    const std::shared_ptr<Mesh> mesh = Mesh::fromMemory(bytes(stl), "tetrahedra", "stl");
+    EXPECT_EQ(mesh->getConnectedMeshes().size(), 3000u);
+    EXPECT_TRUE(mesh->isWatertight());
+    EXPECT_EQ(cornersOf(*mesh), cornersOf(tetrahedra));
+}
+
 TEST(MeshImport, PolygonsAreCutIntoTrianglesOfTheSameArea) {
     // A convex hexagon and an L-shaped hexagon, both facing +z.
     const std::string obj =
