@@ -33,7 +33,8 @@ const int kSegments = kSmoke ? 20 : 1000;
 struct Run {
     bool ok = false;
     double seconds = 0;
-    double peakMiB = 0;  // the child's most resident memory
+    double cpuSeconds = 0;  // user and system time: steadier on a busy machine
+    double peakMiB = 0;     // the child's most resident memory
 };
 
 // Runs `arguments` (the program first, found on PATH) with standard output
@@ -58,6 +59,8 @@ Run runChild(const std::vector<std::string>& arguments, const std::string& outpu
     struct rusage usage;
     if (wait4(pid, &status, 0, &usage) != pid) return run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     run.peakMiB = double(usage.ru_maxrss) / 1024;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -99,7 +102,8 @@ void BM_AddRatio(benchmark::State& state) {
     const std::string archive = in.dir.path("sphere.zaziv");
     const std::string gzipped = in.dir.path("sphere.stl.gz");
     const std::string log = in.dir.path("out.txt");
-    double add = 0, admesh = 0, gzip = 0, addPeak = 0, admeshPeak = 0;
+    double add = 0, admesh = 0, gzip = 0, addCpu = 0, baselineCpu = 0;
+    double addPeak = 0, admeshPeak = 0;
     for (auto _ : state) {
         const Run a = runChild({thingcli, "-r", in.stl, archive}, log);
         const Run b = runChild({"admesh", in.stl}, log);
@@ -111,6 +115,8 @@ void BM_AddRatio(benchmark::State& state) {
         add += a.seconds;
         admesh += b.seconds;
         gzip += g.seconds;
+        addCpu += a.cpuSeconds;
+        baselineCpu += b.cpuSeconds + g.cpuSeconds;
         addPeak = a.peakMiB;
         admeshPeak = b.peakMiB;
         state.SetIterationTime(a.seconds);
@@ -121,6 +127,7 @@ void BM_AddRatio(benchmark::State& state) {
     state.counters["admesh_s"] = admesh / iterations;
     state.counters["gzip_s"] = gzip / iterations;
     state.counters["time_ratio"] = add / (admesh + gzip);
+    state.counters["cpu_ratio"] = addCpu / baselineCpu;
     state.counters["thingcli_peak_MiB"] = addPeak;
     state.counters["admesh_peak_MiB"] = admeshPeak;
     state.counters["peak_to_file"] = addPeak / in.fileMiB;
