@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,32 @@ public:
     }
     T& operator[](size_t i) { return blocks_[i >> BlockBits].get()[i & (kBlockSize - 1)]; }
     const T& back() const { return (*this)[size_ - 1]; }
+
+    // Empties the array but keeps its first block for what comes next.
+    void clear() {
+        if (blocks_.size() > 1) {
+            blocks_.resize(1);
+            capacity_ = kBlockSize;
+        }
+        size_ = 0;
+    }
+
+    // Appends other's elements from `from` on, a run of memory at a time.
+    template <unsigned OtherBits>
+    void append(const ChunkedArray<T, OtherBits>& other, size_t from) {
+        size_t i = from;
+        while (i < other.size()) {
+            const size_t b = i >> OtherBits;
+            const size_t inBlock = i & (other.kBlockSize - 1);
+            size_t n = other.blockLength(b) - inBlock;
+            if (size_ == capacity_) grow();
+            n = std::min(n, capacity_ - size_);
+            T* to = &blocks_.back().get()[size_ & (kBlockSize - 1)];
+            std::memcpy(to, other.block(b) + inBlock, n * sizeof(T));
+            size_ += n;
+            i += n;
+        }
+    }
 
     // The elements [b * kBlockSize, b * kBlockSize + blockLength(b)) lie
     // side by side in memory.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -126,6 +127,7 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
 
     struct Slot {
         std::vector<GcodeLine> lines;
+        ToolpathBuilder::Piece piece;
         LineCounts counts;
         std::string error;
         bool ready = false;
@@ -136,6 +138,9 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
     size_t nextPiece = 0;
     size_t followed = 0;
     bool stop = false;
+    // The positioning modes after the last piece followed, which the pieces
+    // taken next are assumed to start in.
+    std::atomic<uint8_t> modes{ToolpathBuilder().modes()};
 
     auto work = [&] {
         std::vector<char> buffer;
@@ -154,6 +159,8 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
             slot.counts = LineCounts();
             try {
                 tokenizePiece(fd, name, fileSize, pieceSize, k, buffer, slot.lines, slot.counts);
+                ToolpathBuilder::buildPiece(slot.lines.data(), slot.lines.size(),
+                                            modes.load(std::memory_order_relaxed), slot.piece);
             } catch (const std::exception& e) {
                 slot.error = e.what();
             }
@@ -189,8 +196,9 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
             changed.wait(lock, [&] { return slot.ready; });
         }
         if (!slot.error.empty()) throw std::runtime_error(slot.error);
-        for (const GcodeLine& line : slot.lines) builder.apply(line);
+        builder.join(slot.lines.data(), slot.lines.size(), slot.piece);
         builder.count(slot.counts);
+        modes.store(builder.modes(), std::memory_order_relaxed);
         {
             std::lock_guard<std::mutex> lock(mutex);
             slot.ready = false;

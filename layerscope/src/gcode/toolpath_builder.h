@@ -1,23 +1,45 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "gcode_line.h"
 #include "layerscope/toolpath.h"
 
 namespace layerscope {
 
 // Follows the nozzle through the lines of a file, in order, and records
-// what it prints.
+// what it prints. A file read in pieces is followed on several threads:
+// buildPiece() builds what a piece prints from where its lines settle the
+// nozzle's state on their own, and join() adds it after the pieces before,
+// with the lines before that point followed from the true state.
 class ToolpathBuilder {
 public:
     void apply(const GcodeLine& line);
     void count(const LineCounts& counts);
     Toolpath finish();
 
+    struct Piece;
+    // Builds `piece` from the lines of a piece alone, taking the positioning
+    // modes the piece is assumed to start in (GcodeLine::kAbsolute and
+    // kAbsoluteE bits, as modes() gives them).
+    static void buildPiece(const GcodeLine* lines, size_t n, uint8_t assumedModes, Piece& piece);
+    // Follows the piece built from these lines: the same as applying every
+    // one of them, which it falls back to when the piece was built on a
+    // wrong assumption.
+    void join(const GcodeLine* lines, size_t n, const Piece& piece);
+    // The positioning modes now, as buildPiece takes them.
+    uint8_t modes() const;
+
 private:
     // False when the line's coordinates are not usable; nothing changes then.
     bool moveTo(const GcodeLine& line);
     void print(double x, double y, double z);
     bool setPosition(const GcodeLine& line);
+    void forgetStart() {
+        startStored_ = false;
+        if (path_.extrusions_ == 0) forgotStart_ = true;
+    }
 
     Toolpath path_;
     // Where the nozzle is, in the file's coordinates: X, Y, Z, E.
@@ -30,6 +52,26 @@ private:
     bool startStored_ = false;
     bool haveLayer_ = false;
     double layerZ_ = 0;
+
+    // What join() needs of a piece's builder, which starts with the
+    // extruder, the last stored point and the layer unknown: the first
+    // layer's height, whether the start point was forgotten before the first
+    // printed line, and the points and extruders before the first tool
+    // change.
+    double firstLayerZ_ = 0;
+    bool forgotStart_ = false;
+    bool toolChanged_ = false;
+    bool inPiece_ = false;
+    size_t pointsBeforeToolChange_ = 0;
+    unsigned extrudersBeforeToolChange_ = 0;
+};
+
+// What a worker thread makes of a piece: lines [0, settled) wait for the
+// true state; the rest are built.
+struct ToolpathBuilder::Piece {
+    size_t settled = 0;
+    uint8_t assumedModes = 0;
+    ToolpathBuilder builder;
 };
 
 }  // namespace layerscope
