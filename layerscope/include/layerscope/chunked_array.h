@@ -12,17 +12,19 @@
 
 namespace layerscope {
 
-// Offers the memory to the kernel for huge pages; a hint, which may do
-// nothing.
-void adviseHugePagesFor(void* p, size_t size);
+// Offers a fresh block to the kernel for huge pages and has it supply the
+// block's pages in one call rather than on a fault per page; hints, which
+// may do nothing.
+void populateBlock(void* p, size_t size);
 
 // A growing array kept in blocks of 2^BlockBits elements. Appending never
 // moves what is stored once a block is full, so the array needs no spare
 // capacity and no copy while it grows: memory stays within one block of what
 // it holds. The first block starts small and doubles until it is full size,
 // so that a small array stays small. Blocks of a megabyte or more are laid
-// on 2 MB boundaries and offered to the kernel for huge pages, which spares
-// the page faults of filling hundreds of megabytes.
+// on 2 MB boundaries, offered for huge pages and filled with pages in one
+// call as they are made: a page fault is dear, on a virtual machine above all,
+// and reading hundreds of megabytes would otherwise take tens of thousands.
 template <typename T, unsigned BlockBits>
 class ChunkedArray {
     static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
@@ -119,7 +121,7 @@ private:
         const size_t bytes = allocationSize(elements);
         void* p = huge(elements) ? std::aligned_alloc(kHugePage, bytes) : std::malloc(bytes);
         if (!p) throw std::bad_alloc();
-        if (huge(elements)) adviseHugePagesFor(p, bytes);
+        if (huge(elements)) populateBlock(p, bytes);
         return Block(static_cast<T*>(p));
     }
 
