@@ -48,12 +48,13 @@ uint8_t ToolpathBuilder::modes() const {
 
 namespace {
 
-// Follows the lines from the modes given and positions unknown until every
-// coordinate is known, as moves in absolute positioning and G92 make it;
-// returns how many lines that took, n when they never settle, and the state
-// they settle in.
-size_t settle(const GcodeLine* lines, size_t n, bool* absolute, bool* absoluteE, double pos[4]) {
-    unsigned known = 0;
+// Follows the lines from the modes given and the positions whose bits are
+// set in *known until every coordinate is known, as moves in absolute
+// positioning and G92 make it; returns how many lines that took, n when
+// they do not settle, and the state they leave.
+size_t settle(const GcodeLine* lines, size_t n, bool* absolute, bool* absoluteE, double pos[4],
+              unsigned* knownAxes) {
+    unsigned known = *knownAxes;
     for (size_t i = 0; i < n; ++i) {
         const GcodeLine& line = lines[i];
         const uint8_t f = line.flags;
@@ -105,15 +106,18 @@ size_t settle(const GcodeLine* lines, size_t n, bool* absolute, bool* absoluteE,
                 }
             }
         }
-        if (known == 15) return i + 1;
+        if (known == 15) {
+            *knownAxes = known;
+            return i + 1;
+        }
     }
+    *knownAxes = known;
     return n;
 }
 
 }  // namespace
 
-void ToolpathBuilder::buildPiece(const GcodeLine* lines, size_t n, uint8_t assumedModes,
-                                 Piece& piece) {
+void ToolpathBuilder::startPiece(uint8_t assumedModes, Piece& piece) {
     ToolpathBuilder& b = piece.builder;
     b.path_.positions_.clear();
     b.path_.flags_.clear();
@@ -124,8 +128,7 @@ void ToolpathBuilder::buildPiece(const GcodeLine* lines, size_t n, uint8_t assum
     b.path_.ignoredLines_ = 0;
     b.absolute_ = (assumedModes & GcodeLine::kAbsolute) != 0;
     b.absoluteE_ = (assumedModes & GcodeLine::kAbsoluteE) != 0;
-    piece.assumedModes = assumedModes;
-    piece.settled = settle(lines, n, &b.absolute_, &b.absoluteE_, b.pos_);
+    for (double& p : b.pos_) p = 0;
     b.extruder_ = 0;
     b.startStored_ = false;
     b.haveLayer_ = false;
@@ -136,17 +139,27 @@ void ToolpathBuilder::buildPiece(const GcodeLine* lines, size_t n, uint8_t assum
     b.inPiece_ = true;
     b.pointsBeforeToolChange_ = 0;
     b.extrudersBeforeToolChange_ = 0;
-    for (size_t i = piece.settled; i < n; ++i) b.apply(lines[i]);
+    piece.prefix.clear();
+    piece.assumedModes = assumedModes;
+    piece.knownAxes = 0;
 }
 
-void ToolpathBuilder::join(const GcodeLine* lines, size_t n, const Piece& piece) {
-    // A piece that started in other modes than assumed is followed line by
-    // line.
-    const bool modesHeld = modes() == piece.assumedModes;
+void ToolpathBuilder::buildPiece(const GcodeLine* lines, size_t n, Piece& piece) {
+    ToolpathBuilder& b = piece.builder;
     size_t i = 0;
-    if (modesHeld) {
-        for (; i < piece.settled; ++i) apply(lines[i]);
+    if (piece.knownAxes != 15) {
+        i = settle(lines, n, &b.absolute_, &b.absoluteE_, b.pos_, &piece.knownAxes);
+        piece.prefix.insert(piece.prefix.end(), lines, lines + i);
     }
+    for (; i < n; ++i) b.apply(lines[i]);
+}
+
+void ToolpathBuilder::join(const Piece& piece, const AllLines& allLines) {
+    // A piece that started in other modes than assumed, or that cannot be
+    // joined as built, is followed line by line.
+    const bool modesHeld = modes() == piece.assumedModes;
+    for (const GcodeLine& line : piece.prefix) apply(line);
+    if (piece.knownAxes != 15) return;
     const ToolpathBuilder& b = piece.builder;
     const Toolpath& p = b.path_;
     // The piece's first layer continues the layer before when their heights
@@ -156,8 +169,9 @@ void ToolpathBuilder::join(const GcodeLine* lines, size_t n, const Piece& piece)
     const bool exact =
         modesHeld && (!merge || b.firstLayerZ_ == layerZ_) &&
         path_.positions_.size() + p.positions_.size() + 2 <= std::numeric_limits<uint32_t>::max();
-    if (!exact || i == n) {
-        for (; i < n; ++i) apply(lines[i]);
+    if (!exact) {
+        const std::vector<GcodeLine>& lines = allLines();
+        for (size_t i = piece.prefix.size(); i < lines.size(); ++i) apply(lines[i]);
         return;
     }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "gcode_line.h"
 #include "layerscope/toolpath.h"
@@ -20,14 +22,16 @@ public:
     Toolpath finish();
 
     struct Piece;
-    // Builds `piece` from the lines of a piece alone, taking the positioning
-    // modes the piece is assumed to start in (GcodeLine::kAbsolute and
-    // kAbsoluteE bits, as modes() gives them).
-    static void buildPiece(const GcodeLine* lines, size_t n, uint8_t assumedModes, Piece& piece);
-    // Follows the piece built from these lines: the same as applying every
-    // one of them, which it falls back to when the piece was built on a
-    // wrong assumption.
-    void join(const GcodeLine* lines, size_t n, const Piece& piece);
+    // Starts `piece` in the positioning modes it is assumed to start in
+    // (GcodeLine::kAbsolute and kAbsoluteE bits, as modes() gives them).
+    static void startPiece(uint8_t assumedModes, Piece& piece);
+    // Builds the piece on with its next lines.
+    static void buildPiece(const GcodeLine* lines, size_t n, Piece& piece);
+    // Follows the piece: the same as applying every line of it, which it
+    // falls back to, with the lines allLines() gives, when the piece was
+    // built on a wrong assumption.
+    using AllLines = std::function<const std::vector<GcodeLine>&()>;
+    void join(const Piece& piece, const AllLines& allLines);
     // The positioning modes now, as buildPiece takes them.
     uint8_t modes() const;
 
@@ -66,11 +70,13 @@ private:
     unsigned extrudersBeforeToolChange_ = 0;
 };
 
-// What a worker thread makes of a piece: lines [0, settled) wait for the
-// true state; the rest are built.
+// What a worker thread makes of a piece: the lines before those that settle
+// every coordinate wait for the true state; the rest are built.
 struct ToolpathBuilder::Piece {
-    size_t settled = 0;
+    std::vector<GcodeLine> prefix;
     uint8_t assumedModes = 0;
+    // Bit n when axis n is known; all four once the piece is settled.
+    unsigned knownAxes = 0;
     ToolpathBuilder builder;
 };
 
