@@ -1,7 +1,11 @@
-# Reading a 200 MB G-code file against a scan for line ends.
+# Reading a 200 MB synthetic G-code file, and files that prusa-slicer makes
+# from spheres, against a scan for line ends.
 suite_add_benchmark(layerscope_gcode_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gcode_read_bench.cpp
-  LIBS layerscope_gcode)
+  LIBS layerscope_gcode zaziv_test_support)
+if(TARGET layerscope_gcode_bench)
+  target_include_directories(layerscope_gcode_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src/gcode)
+endif()
 
 # The first frame of that file; needs an X server (run it under xvfb-run).
 if(TARGET layerscope)

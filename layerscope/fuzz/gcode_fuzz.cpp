@@ -56,7 +56,8 @@ bool same(const Toolpath& a, const Toolpath& b) {
         if (p.flags != q.flags || p.x != q.x || p.y != q.y || p.z != q.z) return false;
     }
     for (size_t l = 0; l < a.layerCount(); ++l) {
-        if (a.layer(l).firstPoint != b.layer(l).firstPoint || a.layer(l).z != b.layer(l).z) {
+        if (a.layer(l).firstPoint != b.layer(l).firstPoint || a.layer(l).z != b.layer(l).z ||
+            a.layer(l).height != b.layer(l).height) {
             return false;
         }
     }
@@ -90,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         written += size_t(n);
     }
     if (written == size) {
+        // Each worker builds what its pieces print from where their lines
+        // settle the nozzle; joined in order they must make the same.
         layerscope::PieceReading reading;
         reading.pieceSize = piece;
-        reading.workers = 2;
+        reading.workers = 2 + (size > 1 ? data[1] % 3 : 0);
         check(same(layerscope::readGcodeDescriptor(fd, "fuzz", reading, {}, nullptr), whole));
     }
     ::close(fd);

@@ -273,6 +273,143 @@ TEST(GcodeReaderTest, AFileReadsTheSameInAnyPiecesAndByAnyNumberOfWorkers) {
     EXPECT_EQ(everything(layerscope::readGcodeFile(path)), whole);
 }
 
+// Files whose pieces depend on the pieces before them: the worker threads
+// build what a piece prints from where its own lines settle the nozzle, and
+// the result must be what one thread reading in order makes.
+struct TrickyFile {
+    const char* name;
+    std::string gcode;
+};
+
+// `count` copies of a line whose "%d" takes 0, 1, 2, ...
+std::string repeated(const char* format, int count, int from = 0) {
+    std::string text;
+    char line[256];
+    for (int i = from; i < from + count; ++i) {
+        std::snprintf(line, sizeof line, format, i, i, i, i);
+        text += line;
+    }
+    return text;
+}
+
+const std::vector<TrickyFile>& trickyFiles() {
+    static const std::vector<TrickyFile> table = {
+        {"absolute moves that settle every piece at once",
+         repeated("G1 X%d Y1 Z0.2 E%d\n", 60) + repeated("G1 X%d Y2 Z0.4 E%d\n", 60, 60)},
+        {"relative moves across the borders", "G1 X0 Y0 Z0.2 E0\nG91\n" +
+                                                  repeated("G1 X1 Y0.5 E0.1\n", 80) + "G90\n" +
+                                                  repeated("G1 X%d Y3 Z0.2 E%d\n", 40, 100)},
+        {"relative extrusion all along", "M83\nG1 Z0.2\n" + repeated("G1 X%d Y%d E0.2\n", 80) +
+                                             "M82\n" + repeated("G1 X%d Y1 Z0.2 E%d\n", 40)},
+        {"modes that change in the middle", repeated("G1 X%d Y1 Z0.2 E%d\n", 30) + "M83\n" +
+                                                repeated("G1 X%d Y2 Z0.2 E1\n", 30) + "G91\n" +
+                                                repeated("G1 X1 E1\n", 30) + "G90\nM82\n" +
+                                                repeated("G1 X%d Y3 Z0.2 E%d\n", 30, 500)},
+        {"G92 resets", repeated("G1 X%d Y1 Z0.2 E%d\n", 20) + "G92 E0\n" +
+                           repeated("G1 X%d Y1 E%d\n", 20) + "G92 X100 Y100\n" +
+                           repeated("G1 X%d E%d\n", 20, 100) + "G92\n" +
+                           repeated("G1 Y%d E%d\n", 20, 1) + "G92 X" + digits(400) + "\n" +
+                           repeated("G1 X%d Y1 Z0.2 E%d\n", 20, 200)},
+        {"tool changes, the file starting on the second tool",
+         "T1\n" + repeated("G1 X%d Y1 Z0.2 E%d\n", 40) + "T0\n" +
+             repeated("G1 X%d Y2 Z0.2 E%d\n", 40, 40) + "T1\nM104 T0 S200\n" +
+             repeated("G1 X%d Y3 Z0.2 E%d\n", 40, 80) + "T0\nT1\nG1 X0 Y0\n" +
+             repeated("G1 X%d Y4 E%d\n", 40, 120)},
+        {"the second tool alone", "T1\n" + repeated("G1 X%d Y1 Z0.2 E%d\n", 60)},
+        {"a layer to every line, and lifts between prints",
+         repeated("G1 X%d Y1 Z0.%d E%d\n", 9, 1) +
+             repeated("G1 Z5\nG1 X%d Y2\nG1 Z0.9\nG1 X1 E%d\n", 20, 10)},
+        {"layers that differ by less than the tolerance",
+         repeated("G1 X%d Y1 Z0.2 E%d\n", 30) + repeated("G1 X%d Y1 Z0.20005 E%d\n", 30, 30) +
+             repeated("G1 X%d Y1 Z0.20011 E%d\n", 30, 60) +
+             repeated("G1 X%d Y1 Z0.2 E%d\n", 30, 90)},
+        {"printing downwards",
+         repeated("G1 X%d Y1 Z9.%d E%d\n", 9, 1) + repeated("G1 X%d Y1 Z3 E%d\n", 40, 20)},
+        {"travels, retractions and restarts between prints",
+         repeated("G1 X%d Y1 Z0.2 E%d\nG1 E0.5\nG0 X0 Y0\nG1 E%d\nG1 X2 Y2 E%d\n", 40, 2)},
+        {"unusable coordinates",
+         repeated("G1 X%d Y1 Z0.2 E%d\n", 20) + "G1 X" + digits(400) + " E30\nG1 Y20000000 E31\n" +
+             "G91\nG1 X9000000\nG1 X2000000\nG90\n" + repeated("G1 X%d Y1 Z0.2 E%d\n", 20, 40) +
+             "G92 E9999999\nG91\nG1 X1 E2\nG90\n" + repeated("G1 X%d Y1 Z0.2 E%d\n", 20, 60)},
+        {"CR LF line ends and no line end at the last line",
+         repeated("G1 X%d Y1 Z0.2 E%d\r\n", 60) + "G1 X70 Y1 Z0.2 E70"},
+        {"lines too long and pieces without a line of their own",
+         repeated("G1 X%d Y1 Z0.2 E%d\n", 20) + ";" +
+             std::string(GcodeParser::kMaxLineLength, 'x') + "\n" +
+             repeated("G1 X%d Y1 Z0.2 E%d\n", 20, 20) + ";" + std::string(9000, 'y') +
+             "\nG1 X99 Y9 E99\n" + repeated("G1 X%d Y2 Z0.2 E%d\n", 20, 100)},
+    };
+    return table;
+}
+
+TEST(GcodeReaderTest, TrickyFilesReadInTinyPiecesBySeveralWorkersAsInOrder) {
+    testsupport::TempDir dir("layerscope");
+    for (const TrickyFile& f : trickyFiles()) {
+        const std::string path = dir.write("tricky.gcode", f.gcode);
+        const std::string inOrder = everything(readFile(path, 7, 0));
+        EXPECT_EQ(inOrder, everything(parse(f.gcode))) << f.name;
+        const bool longLines = f.gcode.size() > GcodeParser::kMaxLineLength;
+        for (size_t pieceSize : {3, 13, 64, 300, 4096}) {
+            // Every piece reads as far as a line may be long.
+            if (longLines && pieceSize < 4096) continue;
+            for (unsigned workers : {1u, 3u, 5u}) {
+                ASSERT_EQ(everything(readFile(path, pieceSize, workers)), inOrder)
+                    << f.name << ", pieces of " << pieceSize << ", " << workers << " workers";
+            }
+        }
+    }
+}
+
+// Lines drawn at random from what makes the pieces' building hard: moves
+// with some or all axes, both positioning modes, G92, tool changes, heights
+// within the layer tolerance, coordinates out of reach.
+std::string randomGcode(std::mt19937& random, int lines) {
+    static const char* const kinds[] = {
+        "G1 X%d.%d Y%d Z0.2 E%d\n",
+        "G1 X%d Y%d.5 E%d.%d\n",
+        "G0 X%d Y%d\n",
+        "G1 Z0.%d\n",
+        "G1 Z0.2000%d\n",
+        "G1 E-%d.%d\n",
+        "G91\n",
+        "G90\n",
+        "M83\n",
+        "M82\n",
+        "G92 E%d\n",
+        "G92\n",
+        "G92 X%d Y%d\n",
+        "T1\n",
+        "T0\n",
+        "G1 X1%d000000 E%d\n",
+        "; comment %d\n",
+        "G1 X%d Y%d Z%d.%d E%d\r\n",
+    };
+    std::string text;
+    char line[128];
+    for (int i = 0; i < lines; ++i) {
+        const char* kind = kinds[random() % (sizeof kinds / sizeof *kinds)];
+        std::snprintf(line, sizeof line, kind, int(random() % 50), int(random() % 10),
+                      int(random() % 50), int(random() % 90), int(random() % 9));
+        text += line;
+    }
+    return text;
+}
+
+TEST(GcodeReaderTest, RandomFilesReadInPiecesBySeveralWorkersAsInOrder) {
+    testsupport::TempDir dir("layerscope");
+    std::mt19937 random(11);
+    for (int round = 0; round < 60; ++round) {
+        const std::string text = randomGcode(random, 150);
+        const std::string path = dir.write("random.gcode", text);
+        const std::string inOrder = everything(parse(text));
+        for (size_t pieceSize : {3, 17, 90, 700}) {
+            ASSERT_EQ(everything(readFile(path, pieceSize, 4)), inOrder)
+                << "round " << round << ", pieces of " << pieceSize << ":\n"
+                << text;
+        }
+    }
+}
+
 TEST(GcodeReaderTest, ReportsProgressUpToTheFileSizeAndStopsWhenCancelled) {
     testsupport::TempDir dir("layerscope");
     const std::string text = sampleFile();

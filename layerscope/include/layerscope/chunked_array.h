@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -11,17 +12,19 @@
 
 namespace layerscope {
 
-// Offers the memory to the kernel for huge pages; a hint, which may do
-// nothing.
-void adviseHugePagesFor(void* p, size_t size);
+// Offers a fresh block to the kernel for huge pages and has it supply the
+// block's pages in one call rather than on a fault per page; hints, which
+// may do nothing.
+void populateBlock(void* p, size_t size);
 
 // A growing array kept in blocks of 2^BlockBits elements. Appending never
 // moves what is stored once a block is full, so the array needs no spare
 // capacity and no copy while it grows: memory stays within one block of what
 // it holds. The first block starts small and doubles until it is full size,
 // so that a small array stays small. Blocks of a megabyte or more are laid
-// on 2 MB boundaries and offered to the kernel for huge pages, which spares
-// the page faults of filling hundreds of megabytes.
+// on 2 MB boundaries, offered for huge pages and filled with pages in one
+// call as they are made: a page fault is dear, on a virtual machine above all,
+// and reading hundreds of megabytes would otherwise take tens of thousands.
 template <typename T, unsigned BlockBits>
 class ChunkedArray {
     static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
@@ -59,6 +62,32 @@ public:
     T& operator[](size_t i) { return blocks_[i >> BlockBits].get()[i & (kBlockSize - 1)]; }
     const T& back() const { return (*this)[size_ - 1]; }
 
+    // Empties the array but keeps its first block for what comes next.
+    void clear() {
+        if (blocks_.size() > 1) {
+            blocks_.resize(1);
+            capacity_ = kBlockSize;
+        }
+        size_ = 0;
+    }
+
+    // Appends other's elements from `from` on, a run of memory at a time.
+    template <unsigned OtherBits>
+    void append(const ChunkedArray<T, OtherBits>& other, size_t from) {
+        size_t i = from;
+        while (i < other.size()) {
+            const size_t b = i >> OtherBits;
+            const size_t inBlock = i & (other.kBlockSize - 1);
+            size_t n = other.blockLength(b) - inBlock;
+            if (size_ == capacity_) grow();
+            n = std::min(n, capacity_ - size_);
+            T* to = &blocks_.back().get()[size_ & (kBlockSize - 1)];
+            std::memcpy(to, other.block(b) + inBlock, n * sizeof(T));
+            size_ += n;
+            i += n;
+        }
+    }
+
     // The elements [b * kBlockSize, b * kBlockSize + blockLength(b)) lie
     // side by side in memory.
     size_t blockCount() const { return blocks_.size(); }
@@ -92,7 +121,7 @@ private:
         const size_t bytes = allocationSize(elements);
         void* p = huge(elements) ? std::aligned_alloc(kHugePage, bytes) : std::malloc(bytes);
         if (!p) throw std::bad_alloc();
-        if (huge(elements)) adviseHugePagesFor(p, bytes);
+        if (huge(elements)) populateBlock(p, bytes);
         return Block(static_cast<T*>(p));
     }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -78,9 +79,12 @@ size_t readAt(int fd, const std::string& name, char* buffer, uint64_t from, size
 // first line starts after the first line end at or after k * size - 1, and
 // its last line is read to its end beyond the piece, as far as a line may be
 // long. A line that starts in one piece and runs on for more than that is
-// known to be too long without reading it all.
+// known to be too long without reading it all. The piece's lines go to
+// use() a slice at a time, through `lines`.
+template <typename Use>
 void tokenizePiece(int fd, const std::string& name, uint64_t fileSize, size_t pieceSize, size_t k,
-                   std::vector<char>& buffer, std::vector<GcodeLine>& out, LineCounts& counts) {
+                   std::vector<char>& buffer, std::vector<GcodeLine>& lines, LineCounts& counts,
+                   Use use) {
     const uint64_t begin = uint64_t(k) * pieceSize;
     const uint64_t ownEnd = std::min(begin + pieceSize, fileSize);
     const uint64_t from = k == 0 ? 0 : begin - 1;
@@ -103,13 +107,13 @@ void tokenizePiece(int fd, const std::string& name, uint64_t fileSize, size_t pi
     const char* last = own - 1;
     const char* nl = static_cast<const char*>(std::memchr(last, '\n', size_t(textEnd - last)));
     if (nl) {
-        tokenizeLines(p, nl + 1, out, counts);
+        tokenizeInSlices(p, nl + 1, lines, counts, use);
     } else if (atEnd) {
         buffer[n] = '\n';
-        tokenizeLines(p, textEnd + 1, out, counts);
+        tokenizeInSlices(p, textEnd + 1, lines, counts, use);
     } else {
         const char* before = static_cast<const char*>(memrchr(p, '\n', size_t(last - p)));
-        if (before) tokenizeLines(p, before + 1, out, counts);
+        if (before) tokenizeInSlices(p, before + 1, lines, counts, use);
         ++counts.lines;
         ++counts.tooLong;
     }
@@ -125,7 +129,7 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
     const size_t window = size_t(reading.workers) * 2;
 
     struct Slot {
-        std::vector<GcodeLine> lines;
+        ToolpathBuilder::Piece piece;
         LineCounts counts;
         std::string error;
         bool ready = false;
@@ -136,9 +140,13 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
     size_t nextPiece = 0;
     size_t followed = 0;
     bool stop = false;
+    // The positioning modes after the last piece followed, which the pieces
+    // taken next are assumed to start in.
+    std::atomic<uint8_t> modes{ToolpathBuilder().modes()};
 
     auto work = [&] {
         std::vector<char> buffer;
+        std::vector<GcodeLine> lines;
         for (;;) {
             size_t k;
             {
@@ -150,10 +158,14 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
                 k = nextPiece++;
             }
             Slot& slot = slots[k % window];
-            slot.lines.clear();
             slot.counts = LineCounts();
             try {
-                tokenizePiece(fd, name, fileSize, pieceSize, k, buffer, slot.lines, slot.counts);
+                ToolpathBuilder::startPiece(modes.load(std::memory_order_relaxed), slot.piece);
+                tokenizePiece(fd, name, fileSize, pieceSize, k, buffer, lines, slot.counts,
+                              [&slot](const std::vector<GcodeLine>& slice) {
+                                  ToolpathBuilder::buildPiece(slice.data(), slice.size(),
+                                                              slot.piece);
+                              });
             } catch (const std::exception& e) {
                 slot.error = e.what();
             }
@@ -182,6 +194,9 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
     for (unsigned i = 0; i < reading.workers; ++i) workers.emplace_back(work);
 
     ToolpathBuilder builder;
+    // A piece that cannot be joined as built is taken apart again, whole.
+    std::vector<char> buffer;
+    std::vector<GcodeLine> slice, all;
     for (size_t k = 0; k < pieceCount && !cancelled(cancel); ++k) {
         Slot& slot = slots[k % window];
         {
@@ -189,8 +204,17 @@ Toolpath readInPieces(int fd, const std::string& name, uint64_t fileSize,
             changed.wait(lock, [&] { return slot.ready; });
         }
         if (!slot.error.empty()) throw std::runtime_error(slot.error);
-        for (const GcodeLine& line : slot.lines) builder.apply(line);
+        builder.join(slot.piece, [&]() -> const std::vector<GcodeLine>& {
+            all.clear();
+            LineCounts counted;
+            tokenizePiece(fd, name, fileSize, pieceSize, k, buffer, slice, counted,
+                          [&all](const std::vector<GcodeLine>& lines) {
+                              all.insert(all.end(), lines.begin(), lines.end());
+                          });
+            return all;
+        });
         builder.count(slot.counts);
+        modes.store(builder.modes(), std::memory_order_relaxed);
         {
             std::lock_guard<std::mutex> lock(mutex);
             slot.ready = false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace layerscope {
@@ -40,5 +41,25 @@ struct LineCounts {
 // add nothing. Every line of the text, the last one too, ends in '\n'.
 void tokenizeLines(const char* begin, const char* end, std::vector<GcodeLine>& out,
                    LineCounts& counts);
+
+// tokenizeLines a slice of whole lines at a time, calling use() with each
+// slice's lines, so that a large text needs no large list of lines.
+template <typename Use>
+void tokenizeInSlices(const char* p, const char* end, std::vector<GcodeLine>& lines,
+                      LineCounts& counts, Use use) {
+    constexpr size_t kSlice = 64 * 1024;
+    while (p < end) {
+        const char* stop = end;
+        if (size_t(end - p) > kSlice) {
+            stop =
+                static_cast<const char*>(std::memchr(p + kSlice, '\n', size_t(end - p) - kSlice)) +
+                1;
+        }
+        lines.clear();
+        tokenizeLines(p, stop, lines, counts);
+        use(lines);
+        p = stop;
+    }
+}
 
 }  // namespace layerscope

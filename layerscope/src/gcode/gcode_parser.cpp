@@ -19,24 +19,13 @@ public:
     size_t carryLength = 0;
     bool carrying = false;
 
-    // Reads whole lines, a slice at a time, so that a large piece does not
-    // need a large list of lines.
+    // Reads whole lines, a slice at a time.
     void read(const char* p, const char* end) {
-        constexpr size_t kSlice = 256 * 1024;
-        while (p < end) {
-            const char* stop = end;
-            if (size_t(end - p) > kSlice) {
-                stop = static_cast<const char*>(
-                           std::memchr(p + kSlice, '\n', size_t(end - p) - kSlice)) +
-                       1;
-            }
-            LineCounts counts;
-            lines.clear();
-            tokenizeLines(p, stop, lines, counts);
-            for (const GcodeLine& line : lines) builder.apply(line);
-            builder.count(counts);
-            p = stop;
-        }
+        LineCounts counts;
+        tokenizeInSlices(p, end, lines, counts, [this](const std::vector<GcodeLine>& slice) {
+            for (const GcodeLine& line : slice) builder.apply(line);
+        });
+        builder.count(counts);
     }
 
     void addToCarry(const char* p, size_t n) {

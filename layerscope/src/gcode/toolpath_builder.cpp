@@ -22,6 +22,12 @@ void ToolpathBuilder::apply(const GcodeLine& line) {
     if (f & GcodeLine::kPositioning) absolute_ = (f & GcodeLine::kAbsolute) != 0;
     if (f & GcodeLine::kExtrusion) absoluteE_ = (f & GcodeLine::kAbsoluteE) != 0;
     if (f & GcodeLine::kToolChange) {
+        if (inPiece_ && !toolChanged_) {
+            toolChanged_ = true;
+            pointsBeforeToolChange_ = path_.positions_.size();
+            extrudersBeforeToolChange_ = path_.extrudersUsed_;
+            path_.extrudersUsed_ = 0;
+        }
         extruder_ = (f & GcodeLine::kSecondTool) ? ToolpathPoint::kSecondExtruder : 0;
     }
     bool usableLine = true;
@@ -33,6 +39,181 @@ void ToolpathBuilder::apply(const GcodeLine& line) {
 void ToolpathBuilder::count(const LineCounts& counts) {
     path_.lines_ += counts.lines;
     path_.ignoredLines_ += counts.tooLong;
+}
+
+uint8_t ToolpathBuilder::modes() const {
+    return uint8_t((absolute_ ? GcodeLine::kAbsolute : 0) |
+                   (absoluteE_ ? GcodeLine::kAbsoluteE : 0));
+}
+
+namespace {
+
+// Follows the lines from the modes given and the positions whose bits are
+// set in *known until every coordinate is known, as moves in absolute
+// positioning and G92 make it; returns how many lines that took, n when
+// they do not settle, and the state they leave.
+size_t settle(const GcodeLine* lines, size_t n, bool* absolute, bool* absoluteE, double pos[4],
+              unsigned* knownAxes) {
+    unsigned known = *knownAxes;
+    for (size_t i = 0; i < n; ++i) {
+        const GcodeLine& line = lines[i];
+        const uint8_t f = line.flags;
+        if (f & GcodeLine::kPositioning) *absolute = (f & GcodeLine::kAbsolute) != 0;
+        if (f & GcodeLine::kExtrusion) *absoluteE = (f & GcodeLine::kAbsoluteE) != 0;
+        const unsigned axes = line.axes;
+        if ((f & GcodeLine::kMove) && axes != 0) {
+            // As ToolpathBuilder::moveTo computes it, where it can be.
+            double to[4];
+            bool computable = true, fine = true;
+            for (unsigned a = 0; a < 4; ++a) {
+                if (!(axes & (1u << a))) {
+                    to[a] = pos[a];
+                    continue;
+                }
+                const bool abs = a == GcodeLine::kE ? *absoluteE : *absolute;
+                const double v = a == GcodeLine::kE ? line.e : double(line.xyz[a]);
+                if (!abs && !(known & (1u << a))) {
+                    computable = false;
+                    continue;
+                }
+                to[a] = (abs ? 0.0 : pos[a]) + v;
+                fine = fine && usable(to[a]);
+            }
+            if (!computable) {
+                // Moved or not, these axes are where nobody knows.
+                known &= ~axes;
+            } else if (fine) {
+                for (unsigned a = 0; a < 4; ++a) pos[a] = to[a];
+                known |= axes;
+            }
+        }
+        if (f & GcodeLine::kSetPosition) {
+            if (axes == 0) {
+                for (unsigned a = 0; a < 4; ++a) pos[a] = 0;
+                known = 15;
+            } else {
+                bool fine = true;
+                double to[4];
+                for (unsigned a = 0; a < 4; ++a) {
+                    to[a] = !(axes & (1u << a))  ? pos[a]
+                            : a == GcodeLine::kE ? line.e
+                                                 : double(line.xyz[a]);
+                    fine = fine && usable(to[a]);
+                }
+                if (fine) {
+                    for (unsigned a = 0; a < 4; ++a) pos[a] = to[a];
+                    known |= axes;
+                }
+            }
+        }
+        if (known == 15) {
+            *knownAxes = known;
+            return i + 1;
+        }
+    }
+    *knownAxes = known;
+    return n;
+}
+
+}  // namespace
+
+void ToolpathBuilder::startPiece(uint8_t assumedModes, Piece& piece) {
+    ToolpathBuilder& b = piece.builder;
+    b.path_.positions_.clear();
+    b.path_.flags_.clear();
+    b.path_.layers_.clear();
+    b.path_.extrusions_ = 0;
+    b.path_.extrudersUsed_ = 0;
+    b.path_.lines_ = 0;
+    b.path_.ignoredLines_ = 0;
+    b.absolute_ = (assumedModes & GcodeLine::kAbsolute) != 0;
+    b.absoluteE_ = (assumedModes & GcodeLine::kAbsoluteE) != 0;
+    for (double& p : b.pos_) p = 0;
+    b.extruder_ = 0;
+    b.startStored_ = false;
+    b.haveLayer_ = false;
+    b.layerZ_ = 0;
+    b.firstLayerZ_ = 0;
+    b.forgotStart_ = false;
+    b.toolChanged_ = false;
+    b.inPiece_ = true;
+    b.pointsBeforeToolChange_ = 0;
+    b.extrudersBeforeToolChange_ = 0;
+    piece.prefix.clear();
+    piece.assumedModes = assumedModes;
+    piece.knownAxes = 0;
+}
+
+void ToolpathBuilder::buildPiece(const GcodeLine* lines, size_t n, Piece& piece) {
+    ToolpathBuilder& b = piece.builder;
+    size_t i = 0;
+    if (piece.knownAxes != 15) {
+        i = settle(lines, n, &b.absolute_, &b.absoluteE_, b.pos_, &piece.knownAxes);
+        piece.prefix.insert(piece.prefix.end(), lines, lines + i);
+    }
+    for (; i < n; ++i) b.apply(lines[i]);
+}
+
+void ToolpathBuilder::join(const Piece& piece, const AllLines& allLines) {
+    // A piece that started in other modes than assumed, or that cannot be
+    // joined as built, is followed line by line.
+    const bool modesHeld = modes() == piece.assumedModes;
+    for (const GcodeLine& line : piece.prefix) apply(line);
+    if (piece.knownAxes != 15) return;
+    const ToolpathBuilder& b = piece.builder;
+    const Toolpath& p = b.path_;
+    // The piece's first layer continues the layer before when their heights
+    // are that close; its later layers were told apart from that height.
+    const bool merge =
+        !p.layers_.empty() && haveLayer_ && std::fabs(b.firstLayerZ_ - layerZ_) <= kLayerTolerance;
+    const bool exact =
+        modesHeld && (!merge || b.firstLayerZ_ == layerZ_) &&
+        path_.positions_.size() + p.positions_.size() + 2 <= std::numeric_limits<uint32_t>::max();
+    if (!exact) {
+        const std::vector<GcodeLine>& lines = allLines();
+        for (size_t i = piece.prefix.size(); i < lines.size(); ++i) apply(lines[i]);
+        return;
+    }
+
+    // The piece's first point starts its first printed line; the last point
+    // stored may be there already.
+    const size_t first = p.extrusions_ > 0 && !b.forgotStart_ && startStored_ ? 1 : 0;
+    const size_t base = path_.positions_.size();
+    path_.positions_.append(p.positions_, first);
+    path_.flags_.append(p.flags_, first);
+    const size_t offset = base - first;
+    // The points before the piece's first tool change are the extruder's
+    // that was in use.
+    const size_t before = b.toolChanged_ ? b.pointsBeforeToolChange_ : p.positions_.size();
+    if (extruder_ != 0) {
+        for (size_t k = first; k < before; ++k) path_.flags_[offset + k] |= extruder_;
+    }
+    const unsigned usedBefore = b.toolChanged_ ? b.extrudersBeforeToolChange_ : p.extrudersUsed_;
+    path_.extrudersUsed_ |= (extruder_ != 0 ? usedBefore << 1 : usedBefore);
+    if (b.toolChanged_) path_.extrudersUsed_ |= p.extrudersUsed_;
+
+    for (size_t l = merge ? 1 : 0; l < p.layers_.size(); ++l) {
+        ToolpathLayer layer = p.layers_[l];
+        if (l == 0) {
+            layer.firstPoint = uint32_t(base);
+            layer.height = float(b.firstLayerZ_ - (haveLayer_ ? layerZ_ : 0.0));
+        } else {
+            layer.firstPoint = uint32_t(offset + layer.firstPoint);
+        }
+        path_.layers_.push_back(layer);
+    }
+    path_.extrusions_ += p.extrusions_;
+    path_.ignoredLines_ += p.ignoredLines_;
+
+    for (int a = 0; a < 4; ++a) pos_[a] = b.pos_[a];
+    absolute_ = b.absolute_;
+    absoluteE_ = b.absoluteE_;
+    if (b.toolChanged_) extruder_ = b.extruder_;
+    if (p.extrusions_ > 0 || b.forgotStart_) startStored_ = b.startStored_;
+    if (!p.layers_.empty()) {
+        haveLayer_ = true;
+        layerZ_ = b.layerZ_;
+    }
 }
 
 Toolpath ToolpathBuilder::finish() {
@@ -54,7 +235,7 @@ bool ToolpathBuilder::moveTo(const GcodeLine& line) {
         if (e > pos_[3]) {
             print(x, y, z);
         } else {
-            startStored_ = false;
+            forgetStart();
         }
         pos_[0] = x;
         pos_[1] = y;
@@ -72,6 +253,7 @@ void ToolpathBuilder::print(double x, double y, double z) {
         return;
     }
     if (!haveLayer_ || std::fabs(z - layerZ_) > kLayerTolerance) {
+        if (path_.layers_.empty()) firstLayerZ_ = z;
         const double below = haveLayer_ ? layerZ_ : 0.0;
         path_.layers_.push_back({uint32_t(path_.positions_.size()), float(z), float(z - below)});
         haveLayer_ = true;
@@ -110,7 +292,7 @@ bool ToolpathBuilder::setPosition(const GcodeLine& line) {
         for (int a = 0; a < 4; ++a) pos_[a] = value[a];
     }
     // The same place has other coordinates now.
-    if (line.axes == 0 || (line.axes & 7u) != 0) startStored_ = false;
+    if (line.axes == 0 || (line.axes & 7u) != 0) forgetStart();
     return true;
 }
 
