@@ -29,11 +29,9 @@ namespace {
 const char kManifestName[] = "manifest.json";
 const char kNamespace[] = "http://zaziv.vantrell.invalid/ns/zaziv.0.1.1.1";
 const char kArchiveComment[] = "Vantrell Zaziv file";
-// Binary STL records are mostly float mantissas, which deflate's longer
-// match searches hardly shrink further: its fastest level makes archives of
-// about the same size (a little smaller on a million-facet sphere) in a
-// third of the time of the default level.
-constexpr int kMeshCompression = Z_BEST_SPEED;
+// Mesh entries are deflated at zlib's default level like every other entry,
+// so that a saved archive is the same bytes however its entries were fed.
+constexpr int kMeshCompression = Z_DEFAULT_COMPRESSION;
 
 // The member `key` of `value` when `value` is an object that has it.
 const Json::Value* member(const Json::Value& value, const std::string& key) {
