@@ -231,6 +231,9 @@ TEST_F(DocumentCommandsTest, TheDialogsStartInAndRememberTheLastOpenFolder) {
     EXPECT_TRUE(scene->isEmpty());
     EXPECT_EQ(preferences.lastOpenDir(), start);
     commands.showAddDialog();
+    // Read in the background: nothing is in the scene before the loop runs.
+    EXPECT_TRUE(scene->isEmpty());
+    ASSERT_TRUE(waitForLoadedFiles());
     EXPECT_EQ(scene->meshLeaves().size(), 2);
     // The first added file became the document.
     EXPECT_EQ(window.windowFilePath(), "a.stl");
@@ -241,6 +244,7 @@ TEST_F(DocumentCommandsTest, TheDialogsStartInAndRememberTheLastOpenFolder) {
     commands.showOpenDialog();
     EXPECT_TRUE(host.openedEditors.isEmpty());
     commands.showOpenDialog();
+    ASSERT_TRUE(waitForLoadedFiles());
     EXPECT_EQ(host.openedEditors, QStringList({a}));
 
     ASSERT_EQ(dialogs.calls().size(), 4u);
@@ -295,6 +299,7 @@ TEST_F(DocumentCommandsTest, DropAddsReadableFilesByLowerCasedSuffix) {
     drop.ignore();
     commands.addDroppedFiles(&drop);
     EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(waitForLoadedFiles());
     EXPECT_EQ(scene->meshLeaves().size(), 2);
     // The first file added to an untouched document becomes the document; a
     // drop never opens a new window.

@@ -235,6 +235,8 @@ protected:
         QSettings().setValue(QStringLiteral("skipUpdateCheck"), true);
         return apptest::runLoomsteadMain(
             {"--socket=" + standin.address(), model.toStdString()}, nullptr, [&] {
+                // The model is read in the background.
+                EXPECT_TRUE(apptest::waitForLoadedFiles());
                 const QList<LoomsteadWindow*> windows = apptest::editorWindows();
                 ASSERT_EQ(windows.size(), 1);
                 walk(windows.first());

@@ -8,7 +8,9 @@
 namespace commandtest {
 
 FakeWindowHost::FakeWindowHost(Preferences* preferences, brindlex::BrindlexQt& connection)
-    : preferences_(preferences), factory_(std::make_unique<brindlex::WidgetFactory>(connection)) {}
+    : preferences_(preferences),
+      factory_(std::make_unique<brindlex::WidgetFactory>(connection)),
+      loader_(std::make_unique<FileLoader>()) {}
 
 FakeWindowHost::~FakeWindowHost() { qDeleteAll(pasteBuffer_); }
 

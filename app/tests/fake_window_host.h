@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/file_loader.h"
 #include "window/window_host.h"
 
 #include <QList>
@@ -37,6 +38,10 @@ public:
     QMetaObject::Connection onPasteBufferChanged(QObject* receiver,
                                                  std::function<void()> slot) override;
 
+    // Its own loader, reading with Scene::readFile unless the test sets
+    // another read step.
+    FileLoader* fileLoader() const override { return loader_.get(); }
+
     // Records the path; opens nothing.
     void createEditor(QString path) override { openedEditors << path; }
     int windowCount() const override { return windows; }
@@ -55,6 +60,7 @@ private:
     Preferences* preferences_;
     std::unique_ptr<brindlex::WidgetFactory> factory_;
     QList<SceneNode*> pasteBuffer_;
+    std::unique_ptr<FileLoader> loader_;
 };
 
 }  // namespace commandtest

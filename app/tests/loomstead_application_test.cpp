@@ -65,6 +65,7 @@ TEST(LoomsteadApplication, ConnectsAtStartAndOpensCountedWindowsOfTheirOwnSize) 
     ModalAnswerer nothingAsked;  // a message here would fail the test
     app->createEditor();
     app->createEditor(modelFile(models, "a.stl"));
+    ASSERT_TRUE(apptest::waitForLoadedFiles());
     ASSERT_EQ(editorWindows().size(), 2);
     EXPECT_EQ(app->windowCount(), 2);
     for (LoomsteadWindow* window : editorWindows()) {
@@ -119,11 +120,13 @@ TEST(LoomsteadApplication, OpenFileUsesTheFirstUntouchedWindowElseANewOne) {
 
     testsupport::TempDir models;
     app->openFile(modelFile(models, "a.stl"));
+    ASSERT_TRUE(apptest::waitForLoadedFiles());
     ASSERT_EQ(editorWindows().size(), 1);
     EXPECT_FALSE(first->editorState()->isUntouched());
     EXPECT_EQ(first->windowFilePath(), "a.stl");
 
     app->openFile(modelFile(models, "b.stl"));
+    ASSERT_TRUE(apptest::waitForLoadedFiles());
     EXPECT_EQ(app->windowCount(), 2);
     EXPECT_EQ(first->windowFilePath(), "a.stl");
     EXPECT_EQ(windowTitles(), QStringList({"a.stl", "b.stl"}));
@@ -162,6 +165,7 @@ TEST(LoomsteadApplication, FileOpenEventsOpenLocalFilesAndAreNeverReportedHandle
         app->createEditor();
         testsupport::LogCapture log;
         EXPECT_FALSE(QCoreApplication::sendEvent(&*app, event.get()));
+        ASSERT_TRUE(apptest::waitForLoadedFiles());
         ASSERT_EQ(editorWindows().size(), 1);
         EXPECT_EQ(editorWindows().first()->editorState()->isUntouched(), c.openedTitle.isEmpty());
         if (!c.openedTitle.isEmpty())

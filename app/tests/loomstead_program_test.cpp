@@ -78,6 +78,8 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
             if (answers) answers(*answerer);
         },
         [&] {
+            // The files of the command line are read in the background.
+            EXPECT_TRUE(apptest::waitForLoadedFiles());
             for (LoomsteadWindow* window : apptest::editorWindows()) {
                 EXPECT_EQ(window->size(), QSize(1024, 768));
                 run.titles << window->windowFilePath();

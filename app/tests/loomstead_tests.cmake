@@ -23,7 +23,8 @@ suite_add_test(app-reply-handler-tests LABEL app
   LIBS suite_app suite_test_support_qt OpenSSL::Crypto Qt5::Network)
 
 # The main window's commands without the window (document, clipboard and
-# make commands, close questions): each on a scene and its editor state with
+# make commands, close questions) and the loader that reads the files in the
+# background: each on a scene and its editor state with
 # a fake host (fake_window_host.h), offscreen; the make and export tests
 # against a stand-in of the service.
 suite_add_test(app-window-command-tests LABEL app
@@ -33,6 +34,7 @@ suite_add_test(app-window-command-tests LABEL app
           ${_loomstead_tests}/clipboard_commands_test.cpp
           ${_loomstead_tests}/make_commands_test.cpp
           ${_loomstead_tests}/close_questions_test.cpp
+          ${_loomstead_tests}/held_reads.cpp ${_loomstead_tests}/file_loader_test.cpp
   LIBS suite_app app_program_home app_test_support suite_test_support_qt PkgConfig::MINIZIP)
 
 # These make the program's own application object, one per test; its windows
@@ -52,7 +54,8 @@ _loomstead_add_app_test(app-loomstead-program-tests
   ${_loomstead_tests}/loomstead_program_test.cpp)
 _loomstead_add_app_test(app-loomstead-window-tests
   ${_loomstead_tests}/printer_fixtures.cpp ${_loomstead_tests}/scene_fixture.cpp
-  ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/loomstead_window_test.cpp)
+  ${_loomstead_tests}/window_controls.cpp ${_loomstead_tests}/loomstead_window_test.cpp
+  ${_loomstead_tests}/held_reads.cpp ${_loomstead_tests}/background_load_test.cpp)
 # The program as a user runs it, from the model on its command line to the
 # closed window; the screenshot it takes is kept in the build's artifacts.
 _loomstead_add_app_test(app-end-to-end-tests

@@ -98,6 +98,8 @@ protected:
     LoomsteadWindow* newWindow(const QString& path = QString()) {
         const QList<LoomsteadWindow*> before = editorWindows();
         app->createEditor(path);
+        // The file is read in the background.
+        if (!path.isEmpty()) EXPECT_TRUE(apptest::waitForLoadedFiles());
         for (LoomsteadWindow* window : editorWindows()) {
             if (!before.contains(window)) return window;
         }
@@ -203,23 +205,31 @@ TEST_F(WindowTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) 
     };
     LoomsteadWindow* window = newWindow();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ModalAnswerer answers;
-        answers.run([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
-        if (c.add) {
-            window->addFile(c.path);
-        } else {
-            window->openFile(c.path);
+        // Read at once and read in the background: the same message.
+        QStringList messages;
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", background" : ""));
+            ModalAnswerer answers;
+            answers.run([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+            if (background) {
+                c.add ? window->startAddingFile(c.path) : window->startOpeningFile(c.path);
+                EXPECT_TRUE(answers.shown().empty());
+                ASSERT_TRUE(apptest::waitForLoadedFiles());
+            } else {
+                c.add ? window->addFile(c.path) : window->openFile(c.path);
+            }
+            ASSERT_EQ(answers.shown().size(), 1u);
+            if (!c.title.isEmpty()) {
+                EXPECT_EQ(answers.last().title, c.title);
+            }
+            messages << answers.last().title + "|" + answers.last().text;
+            EXPECT_TRUE(window->editorState()->isUntouched());
+            EXPECT_EQ(window->windowFilePath(), "Untitled.zaziv");
+            EXPECT_FALSE(window->isWindowModified());
+            EXPECT_TRUE(window->scene()->isEmpty());
+            EXPECT_EQ(app->windowCount(), 1);
         }
-        ASSERT_EQ(answers.shown().size(), 1u);
-        if (!c.title.isEmpty()) {
-            EXPECT_EQ(answers.last().title, c.title);
-        }
-        EXPECT_TRUE(window->editorState()->isUntouched());
-        EXPECT_EQ(window->windowFilePath(), "Untitled.zaziv");
-        EXPECT_FALSE(window->isWindowModified());
-        EXPECT_TRUE(window->scene()->isEmpty());
-        EXPECT_EQ(app->windowCount(), 1);
+        if (messages.size() == 2) EXPECT_EQ(messages[0], messages[1]) << c.name;
     }
 }
 
@@ -295,6 +305,7 @@ TEST_F(WindowTest, DropAddsReadableFilesByLowerCasedSuffix) {
     data.setUrls(urls);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
+    ASSERT_TRUE(apptest::waitForLoadedFiles());
     EXPECT_EQ(window->scene()->meshLeaves().size(), 2);
     // The first file added to an untouched window becomes its document.
     EXPECT_EQ(window->windowFilePath(), "ONE.STL");
@@ -729,6 +740,7 @@ TEST_F(WindowTest, RecentMenuFollowsThePreferencesAndAddsTheChosenFile) {
     EXPECT_EQ(recent->actions()[1]->toolTip(), a);
 
     recent->actions()[1]->trigger();
+    ASSERT_TRUE(apptest::waitForLoadedFiles());
     EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
     EXPECT_EQ(window->windowFilePath(), "cube.stl");
 }
@@ -761,6 +773,7 @@ TEST_F(WindowTest, ExamplesMenuListsFoldersModelsAndTextsAndNeverFollowsLinks) {
     EXPECT_EQ(menuEntries(submenu(menu, "texts")), QStringList({"readme"}));
 
     menu->actions()[3]->trigger();  // b.stl
+    ASSERT_TRUE(apptest::waitForLoadedFiles());
     EXPECT_EQ(window->scene()->meshLeaves().size(), 1);
     submenu(menu, "texts")->actions()[0]->trigger();
     EXPECT_EQ(window->findChildren<QDialog*>().size(), 1);

@@ -2,7 +2,10 @@
 
 #include "printer_fixtures.h"
 
+#include "model/file_loader.h"
 #include "model/scene_node.h"
+
+#include <testsupport/qt/wait.h>
 
 namespace commandtest {
 
@@ -31,6 +34,11 @@ void CommandsFixture::setUpParts() {
 
 QString CommandsFixture::boxFile(const std::string& name, QVector3D min, QVector3D max) {
     return QString::fromStdString(files.write(name, scenetest::boxStl(min, max)));
+}
+
+bool CommandsFixture::waitForLoadedFiles() {
+    return testsupport::qt::waitUntil(
+        [this] { return host.fileLoader()->pendingPaths().isEmpty(); });
 }
 
 }  // namespace commandtest

@@ -49,6 +49,9 @@ protected:
     // An STL box file in the test's folder.
     QString boxFile(const std::string& name, QVector3D min = {-10, -10, 0},
                     QVector3D max = {10, 10, 20});
+    // Runs the event loop until the host's loader has handed over every
+    // file asked for; false when the time ran out first.
+    bool waitForLoadedFiles();
 
     apptest::ProgramHome home;
     std::unique_ptr<testsupport::Standin> standin;

@@ -159,37 +159,72 @@ void Scene::updateScene() {
 // Loading
 
 const LibZaziv::FileFormat* Scene::addFile(QString filePath) {
+    return addLoadedFile(readFile(filePath));
+}
+
+LoadedFile Scene::readFile(const QString& filePath) {
+    LoadedFile loaded;
+    loaded.path = filePath;
     const QFileInfo file(filePath);
-    if (!file.exists()) {
+    if (!file.exists()) return loaded;
+    loaded.found = true;
+    const std::string path = filePath.toLocal8Bit().toStdString();
+    try {
+        auto thing = std::make_shared<LibZaziv::Zaziv>();
+        thing->read(path);
+        loaded.thing = std::move(thing);
+        loaded.format = LibZaziv::kFileFormatZaziv;
+    } catch (const LibZaziv::IOError& notAnArchive) {
+        loaded.notAnArchive = notAnArchive.formattedString();
+        try {
+            loaded.mesh =
+                LibZaziv::Mesh::fromFileName(path, file.baseName().toLocal8Bit().toStdString());
+            loaded.format = meshFormatOf(file);
+        } catch (...) {
+            loaded.error = std::current_exception();
+        }
+    } catch (const LibZaziv::VersionError&) {
+        loaded.newerVersion = true;
+        loaded.error = std::current_exception();
+    } catch (...) {
+        loaded.error = std::current_exception();
+    }
+    return loaded;
+}
+
+const LibZaziv::FileFormat* Scene::addLoadedFile(const LoadedFile& file) {
+    if (!file.found) {
         tell<message::FileNotFound>();
         return LibZaziv::kFileFormatInvalid;
     }
-    const std::string path = filePath.toLocal8Bit().toStdString();
+    if (!file.notAnArchive.empty()) {
+        BRINDLEX_LOG_SPAM << file.notAnArchive << std::endl;
+    }
+    if (file.error) {
+        if (file.newerVersion) {
+            try {
+                std::rethrow_exception(file.error);
+            } catch (const std::exception& newer) {
+                BRINDLEX_LOG_ERROR << newer.what() << std::endl;
+            }
+        }
+        std::rethrow_exception(file.error);
+    }
     QList<SceneNode*> added;
-    const LibZaziv::FileFormat* format = LibZaziv::kFileFormatZaziv;
-    try {
-        LibZaziv::Zaziv thing;
-        thing.read(path);
-        added = nodesFromZaziv(thing);
-    } catch (const LibZaziv::IOError& notAnArchive) {
-        BRINDLEX_LOG_SPAM << notAnArchive.formattedString() << std::endl;
-        std::shared_ptr<LibZaziv::Mesh> mesh =
-            LibZaziv::Mesh::fromFileName(path, file.baseName().toLocal8Bit().toStdString());
-        std::unique_ptr<MeshNode> node(
-            new MeshNode(std::move(mesh), d->editorState->machineSelection()));
+    if (file.thing) {
+        added = nodesFromZaziv(*file.thing);
+    } else {
+        std::unique_ptr<MeshNode> node(new MeshNode(file.mesh, d->editorState->machineSelection()));
         startOperation(QStringLiteral("Adding new node from mesh."));
         if (addNode(node.get())) {
             added.append(node.release());
-            BRINDLEX_LOG_INFO << "Successfully loaded " << path << std::endl;
+            BRINDLEX_LOG_INFO << "Successfully loaded " << file.path.toLocal8Bit().toStdString()
+                              << std::endl;
         }
         finishOperation();
-        format = meshFormatOf(file);
-    } catch (const LibZaziv::VersionError& newer) {
-        BRINDLEX_LOG_ERROR << newer.what() << std::endl;
-        throw;
     }
     checkNewNodes(added);
-    return added.isEmpty() ? LibZaziv::kFileFormatInvalid : format;
+    return added.isEmpty() ? LibZaziv::kFileFormatInvalid : file.format;
 }
 
 bool Scene::prepareNewNode(SceneNode* node) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "model/toolhead.h"
+#include "model/loaded_file.h"
 #include "model/scene_selection.h"
+#include "model/toolhead.h"
 
 #include <QList>
 #include <QObject>
@@ -39,7 +40,7 @@ class ViewModel;
 // While a mouse drag runs (setDragInProgress), undo, redo, cancel and
 // deleteSelection do nothing, so the tree under the drag stays.
 //
-// GUI thread only; signals are direct.
+// GUI thread only (but readFile, which touches no scene); signals are direct.
 class Scene : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +58,14 @@ public:
     const SceneSelection& selection() const;
     SceneNode* hoveredNode() const;
     EditorState* editorState() const;
+
+    // The reading half of addFile, on any thread: reads a thing archive
+    // (tried first) or imports a mesh file. Throws nothing: a failure is
+    // kept in the result, for addLoadedFile to report.
+    static LoadedFile readFile(const QString& filePath);
+    // The adding half of addFile, on the GUI thread: adds what the file
+    // brought and runs the import checks; the same outcome as addFile.
+    const LibZaziv::FileFormat* addLoadedFile(const LoadedFile& file);
 
     // Accepts (prepareNewNode) and adds a node loaded from a file; false,
     // and nothing added, when refused. The caller still owns a refused node.
@@ -106,7 +115,7 @@ public slots:
     // file's suffix for a mesh, kFileFormatInvalid when nothing was added
     // (a missing file shows the file-not-found message first). Throws
     // LibZaziv::VersionError for a newer archive and passes on the mesh
-    // reader's exceptions.
+    // reader's exceptions. readFile, then addLoadedFile.
     const LibZaziv::FileFormat* addFile(QString filePath);
     // Hangs the node under the parts root as it is (no checks, no undo
     // record). Its mesh nodes take this window's extruder colours.

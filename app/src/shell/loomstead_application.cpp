@@ -1,6 +1,7 @@
 #include "shell/loomstead_application.h"
 
 #include "model/editor_state.h"
+#include "model/file_loader.h"
 #include "model/scene_node.h"
 #include "view/about_dialog.h"
 #include "window/loomstead_window.h"
@@ -21,6 +22,7 @@ public:
     QList<SceneNode*> pasteBuffer;
     // In creation order; not owned: a window leaves the list when destroyed.
     QList<QObject*> editors;
+    FileLoader fileLoader;
 };
 
 LoomsteadApplication::LoomsteadApplication(int* argc, char** argv, const QString& serviceAddress,
@@ -52,8 +54,8 @@ void LoomsteadApplication::openFile(QString path) {
                                << std::endl;
             continue;
         }
-        if (window->editorState()->isUntouched()) {
-            window->openFile(path);
+        if (window->editorState()->isUntouched() && !window->isLoadingFiles()) {
+            window->startOpeningFile(path);
             return;
         }
     }
@@ -87,6 +89,8 @@ void LoomsteadApplication::setPasteBuffer(SceneSelection selection) {
     for (SceneNode* node : selection.nodes()) d->pasteBuffer.append(node->cloneTree());
     emit pasteBufferChanged();
 }
+
+FileLoader* LoomsteadApplication::fileLoader() const { return &d->fileLoader; }
 
 int LoomsteadApplication::windowCount() const { return d->editors.size(); }
 

@@ -32,6 +32,7 @@ public:
     void showAboutDialog(QWidget* parent = nullptr) override { Application::showAboutDialog(parent); }
     QMetaObject::Connection onPasteBufferChanged(QObject* receiver,
                                                  std::function<void()> slot) override;
+    FileLoader* fileLoader() const override;
 
     // The number of open editor windows.
     int windowCount() const override;
@@ -47,11 +48,12 @@ signals:
 
 public slots:
     // Opens a new 1024 × 768 editor window for the path (empty: an untitled
-    // document). While the service is not connected, each new window is
-    // followed by the modal "Background Service Unavailable" message.
+    // document), shown at once; the file is read in the background. While
+    // the service is not connected, each new window is followed by the
+    // modal "Background Service Unavailable" message.
     void createEditor(QString path = QString()) override;
-    // Opens the file in the first window that is still untouched, else in a
-    // new window.
+    // Opens the file in the first window that is still untouched and loads
+    // no file, else in a new window; the file is read in the background.
     void openFile(QString path);
     // Deletes the earlier copies and keeps a deep copy of every selected
     // node; emits pasteBufferChanged, also for an empty selection.

@@ -2,6 +2,7 @@
 
 #include "core/preferences.h"
 #include "model/editor_state.h"
+#include "model/file_loader.h"
 #include "model/scene.h"
 #include "util/save_file_filters.h"
 #include "window/document_files.h"
@@ -44,19 +45,36 @@ DocumentCommands::DocumentCommands(Scene* scene, EditorState* editorState, Windo
                                    QWidget* window)
     : scene_(scene), editorState_(editorState), host_(host), window_(window) {}
 
+bool DocumentCommands::isUntouched() const {
+    return editorState_->isUntouched() && host_->fileLoader()->pendingPaths(window_).isEmpty();
+}
+
 void DocumentCommands::openFile(const QString& path) {
+    // A window that holds a document is never replaced.
+    if (!isUntouched()) {
+        host_->createEditor(path);
+        return;
+    }
+    openLoadedFile(Scene::readFile(path));
+}
+
+void DocumentCommands::startOpeningFile(const QString& path) {
+    if (!isUntouched()) {
+        host_->createEditor(path);
+        return;
+    }
+    host_->fileLoader()->load(path, window_,
+                              [this](const LoadedFile& file) { openLoadedFile(file); });
+}
+
+void DocumentCommands::openLoadedFile(const LoadedFile& file) {
+    const QString& path = file.path;
     try {
-        if (editorState_->isUntouched()) {
-            scene_->selectAll();
-            scene_->deleteSelection();
-            scene_->clearActionHistory();
-            const LibZaziv::FileFormat* format = scene_->addFile(path);
-            if (format != LibZaziv::kFileFormatInvalid)
-                editorState_->recordOpenedFile(path, format);
-        } else {
-            // A window that holds a document is never replaced.
-            host_->createEditor(path);
-        }
+        scene_->selectAll();
+        scene_->deleteSelection();
+        scene_->clearActionHistory();
+        const LibZaziv::FileFormat* format = scene_->addLoadedFile(file);
+        if (format != LibZaziv::kFileFormatInvalid) editorState_->recordOpenedFile(path, format);
     } catch (const LibZaziv::VersionError& e) {
         BRINDLEX_LOG_SPAM << e.what() << std::endl;
         message::ZazivFileVersionError(window_).exec();
@@ -67,9 +85,17 @@ void DocumentCommands::openFile(const QString& path) {
     }
 }
 
-void DocumentCommands::addFile(const QString& path) {
+void DocumentCommands::addFile(const QString& path) { addLoadedFile(Scene::readFile(path)); }
+
+void DocumentCommands::startAddingFile(const QString& path) {
+    host_->fileLoader()->load(path, window_,
+                              [this](const LoadedFile& file) { addLoadedFile(file); });
+}
+
+void DocumentCommands::addLoadedFile(const LoadedFile& file) {
+    const QString& path = file.path;
     try {
-        const LibZaziv::FileFormat* format = scene_->addFile(path);
+        const LibZaziv::FileFormat* format = scene_->addLoadedFile(file);
         if (format != LibZaziv::kFileFormatInvalid) editorState_->recordAddedFile(path, format);
     } catch (const LibZaziv::VersionError& e) {
         BRINDLEX_LOG_SPAM << e.what() << std::endl;
@@ -87,7 +113,7 @@ void DocumentCommands::showAddDialog() {
         window_, tr("Select objects"), preferences->lastOpenDir(), openFileFilterList());
     if (result.canceled) return;
     for (const QString& path : result.paths) {
-        addFile(path);
+        startAddingFile(path);
         preferences->setLastOpenDir(QFileInfo(path).absolutePath());
     }
 }
@@ -98,7 +124,7 @@ void DocumentCommands::showOpenDialog() {
         window_, tr("Select object"), preferences->lastOpenDir(), openFileFilterList());
     if (result.canceled || result.paths.isEmpty()) return;
     const QString path = result.paths.first();
-    openFile(path);
+    startOpeningFile(path);
     preferences->setLastOpenDir(QFileInfo(path).absolutePath());
 }
 
@@ -154,7 +180,7 @@ void DocumentCommands::addDroppedFiles(QDropEvent* e) {
     for (const QUrl& url : e->mimeData()->urls()) {
         if (!LibZaziv::isExtensionReadable(droppedSuffix(url))) continue;
         e->acceptProposedAction();
-        addFile(url.toLocalFile());
+        startAddingFile(url.toLocalFile());
     }
 }
 

@@ -6,7 +6,9 @@
 #include "core/service_restart.h"
 #include "core/user_folders.h"
 #include "model/editor_state.h"
+#include "model/file_loader.h"
 #include "model/machine_selection.h"
+#include "model/scene.h"
 #include "util/desktop.h"
 #include "view/editorwindow/assembly_scene.h"
 #include "view/editorwindow/drag_view.h"
@@ -14,11 +16,11 @@
 #include "view/editorwindow/view_actions.h"
 #include "view/extruder_messages.h"
 #include "view/first_run_message.h"
+#include "view/load_progress.h"
 #include "view/notification_group.h"
 #include "view/printer_menu.h"
 #include "view/printer_notifications.h"
 #include "view/printer_panel.h"
-#include "model/scene.h"
 #include "view/scene_hierarchy_view.h"
 #include "view/settings_dialog.h"
 #include "view/vantrell_brand.h"
@@ -165,6 +167,7 @@ public:
     QAction* orthographicAction = nullptr;
 
     PrinterPanel* printerPanel = nullptr;
+    LoadProgress* loadProgress = nullptr;
     NotificationGroup* notificationGroup = nullptr;
     PopoutGroup* popoutGroup = nullptr;
     brindlex::BrindlexQt* service;
@@ -196,14 +199,24 @@ LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
 
     setupLayout();
 
+    FileLoader* loader = application->fileLoader();
+    connect(loader, &FileLoader::pendingChanged, this,
+            [this, loader] { d->loadProgress->showFiles(loader->pendingPaths(this)); });
+    connect(loader, &FileLoader::fileLoaded, this, [this](QObject* context, QString loaded) {
+        if (context == this) emit fileLoaded(loaded);
+    });
+
     if (path.isEmpty()) {
         setWindowFilePath(QStringLiteral("Untitled.zaziv"));
     } else {
-        openFile(path);
+        startOpeningFile(path);
     }
 }
 
 LoomsteadWindow::~LoomsteadWindow() {
+    // The loader drops this window's loads when the window is destroyed, by
+    // then without its parts: nothing of it may hear of that.
+    disconnect(d->application->fileLoader(), nullptr, this, nullptr);
     // The read-out and the menu go before the view whose scene and printer
     // selection they use; the view goes before the rest of the window, whose
     // slots its signals reach.
@@ -217,6 +230,10 @@ EditorState* LoomsteadWindow::editorState() const { return d->view->editorState(
 Scene* LoomsteadWindow::scene() const { return d->view->scene(); }
 
 EditorEventHandler* LoomsteadWindow::eventHandler() const { return d->view->eventHandler(); }
+
+bool LoomsteadWindow::isLoadingFiles() const {
+    return !d->application->fileLoader()->pendingPaths(this).isEmpty();
+}
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -240,8 +257,11 @@ void LoomsteadWindow::setupLayout() {
     middle->addWidget(createTransformButtons(), 1, Qt::AlignLeft | Qt::AlignVCenter);
     middle->addWidget(d->notificationGroup, 0, Qt::AlignLeft | Qt::AlignBottom);
 
+    d->loadProgress = new LoadProgress(nullptr);
+
     auto bottom = new QHBoxLayout;
     bottom->addWidget(new VantrellBrand(), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    bottom->addWidget(d->loadProgress, 1, Qt::AlignCenter);
     bottom->addWidget(d->printerPanel, 0, Qt::AlignRight | Qt::AlignVCenter);
     bottom->setContentsMargins(4, 0, 4, 0);
     auto bar = new TranslucentWidget(nullptr);
@@ -408,7 +428,8 @@ void LoomsteadWindow::connectDocumentSignals() {
         d->objectAction->setEnabled(printer->numberOfExtruders() > 1);
         if (d->popoutGroup) d->popoutGroup->toggleActionEnabled(d->objectAction);
     }
-    connect(&d->recentFilesMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::addFile);
+    connect(&d->recentFilesMapper, &QSignalMapper::mappedString, this,
+            &LoomsteadWindow::startAddingFile);
 }
 
 void LoomsteadWindow::resizeEvent(QResizeEvent* e) {
@@ -632,7 +653,7 @@ QMenu* LoomsteadWindow::createExamplesMenu(QDir folder) {
 
     QSignalMapper* addMapper = new QSignalMapper(this);
     QSignalMapper* textMapper = new QSignalMapper(this);
-    connect(addMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::addFile);
+    connect(addMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::startAddingFile);
     connect(textMapper, &QSignalMapper::mappedString, this, &LoomsteadWindow::displayTextFile);
     const auto addEntry = [menu](const QString& text, const QString& path, QSignalMapper* mapper) {
         QAction* entry = menu->addAction(text);
@@ -698,6 +719,10 @@ void LoomsteadWindow::quitProgram() {
 void LoomsteadWindow::openFile(QString path) { d->documents->openFile(path); }
 
 void LoomsteadWindow::addFile(QString path) { d->documents->addFile(path); }
+
+void LoomsteadWindow::startOpeningFile(QString path) { d->documents->startOpeningFile(path); }
+
+void LoomsteadWindow::startAddingFile(QString path) { d->documents->startAddingFile(path); }
 
 void LoomsteadWindow::showAddDialog() { d->documents->showAddDialog(); }
 

@@ -42,7 +42,8 @@ class WindowHost;
 class LoomsteadWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Opens `path` unless it is empty (an untitled "Untitled.zaziv").
+    // Starts opening `path` in the background unless it is empty (an
+    // untitled "Untitled.zaziv"); the window can be shown at once.
     LoomsteadWindow(brindlex::BrindlexQt& connection, suite::WindowHost* application,
                     const QString& path, QWidget* parent = nullptr);
     ~LoomsteadWindow() override;
@@ -51,6 +52,8 @@ public:
     EditorState* editorState() const;
     Scene* scene() const;
     EditorEventHandler* eventHandler() const;
+    // Files asked for this window are still being read.
+    bool isLoadingFiles() const;
 
     // The close tests: unsaved changes first, unfinished exports second.
     class SceneCloseTest : public CloseHandler::Test {
@@ -80,14 +83,23 @@ protected:
 
 signals:
     void objectsCopied(SceneSelection selection);
+    // The load of `path` (startOpeningFile, startAddingFile, the dialogs,
+    // drops and menus) is over: what it brought is in the scene, or its
+    // failure was shown.
+    void fileLoaded(QString path);
 
 public slots:
     void showAddDialog();
     void showOpenDialog();
     // Opens the file as this window's document while the window is untouched
-    // and its scene empty; otherwise in a new window.
+    // and its scene empty; otherwise in a new window. Reads the file before
+    // it returns.
     void openFile(QString path);
     void addFile(QString path);
+    // The same with the file read in the background, the window answering
+    // and showing the load meanwhile; fileLoaded(path) follows.
+    void startOpeningFile(QString path);
+    void startAddingFile(QString path);
     void showSaveDialog();
     void saveScene(QString filePath, const LibZaziv::FileFormat* format);
     // Checks the plate, the service and the printer, settles the extruders

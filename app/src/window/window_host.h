@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FileLoader;
 class Preferences;
 class QGLWidget;
 class QObject;
@@ -22,7 +23,8 @@ namespace suite {
 
 // What a main window needs of the program that opened it: the program's
 // preferences, dialogs and shared GL context, the paste buffer that every
-// window copies into and pastes from, and new windows. The printing
+// window copies into and pastes from, the loader that reads the model files
+// of every window in the order asked, and new windows. The printing
 // program's application object is the host of its windows; tests can stand
 // in for it.
 class WindowHost {
@@ -42,6 +44,9 @@ public:
     // for as long as `receiver` lives.
     virtual QMetaObject::Connection onPasteBufferChanged(QObject* receiver,
                                                          std::function<void()> slot) = 0;
+
+    // Shared by the windows; owned by the host.
+    virtual FileLoader* fileLoader() const = 0;
 
     // Opens a new window for `path` (empty: an untitled document).
     virtual void createEditor(QString path) = 0;

@@ -1,8 +1,9 @@
 #include <app_support/application_under_test.h>
 
+#include "core/user_folders.h"
+#include "model/file_loader.h"
 #include "shell/loomstead_application.h"
 #include "shell/start_up.h"
-#include "core/user_folders.h"
 #include "window/loomstead_window.h"
 
 #include <brindlex-ui/core/widget_factory.h>
@@ -11,6 +12,7 @@
 #include <brindlex/in_memory_log.h>
 #include <brindlex/log.h>
 
+#include <testsupport/qt/wait.h>
 #include <testsupport/scoped_env.h>
 
 #include <QApplication>
@@ -131,6 +133,13 @@ QList<LoomsteadWindow*> editorWindows() {
         if (auto window = qobject_cast<LoomsteadWindow*>(widget)) windows.append(window);
     }
     return windows;
+}
+
+bool waitForLoadedFiles() {
+    auto* app = qobject_cast<LoomsteadApplication*>(QCoreApplication::instance());
+    if (!app) return false;
+    return testsupport::qt::waitUntil(
+        [app] { return app->fileLoader()->pendingPaths().isEmpty(); });
 }
 
 void closeAllWindows() {

@@ -45,6 +45,11 @@ void prepareProcess();
 // The editor windows that are open, in no particular order.
 QList<LoomsteadWindow*> editorWindows();
 
+// Runs the event loop until the program's windows have every file they
+// asked for in their scenes (or showed why not); false when the time ran out
+// first or there is no program's application object.
+bool waitForLoadedFiles();
+
 // Closes every window that is shown and deletes what waits for deletion.
 void closeAllWindows();
 
