@@ -63,11 +63,13 @@ public:
     Frames& operator=(const Frames&) = delete;
 
     // Seconds from `step` to the end of the next frame drawn after it; a
-    // negative number when none comes.
-    double timeToNextFrame(const std::function<void()>& step) {
+    // negative number when none comes. `stepSeconds`, when given, gets the
+    // seconds of the step itself.
+    double timeToNextFrame(const std::function<void()>& step, double* stepSeconds = nullptr) {
         const int before = count_;
         const Clock::time_point start = Clock::now();
         step();
+        if (stepSeconds) *stepSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!testsupport::qt::waitUntil([&] { return count_ > before; }, std::chrono::minutes(2))) {
             return -1;
         }
@@ -89,7 +91,7 @@ MeshNode* onlyPart(Scene* scene) {
 }
 
 void BM_UndoRedoOfAMove(benchmark::State& state) {
-    double frameSum = 0, moveSum = 0, undoSum = 0, redoSum = 0;
+    double frameSum = 0, moveSum = 0, undoSum = 0, redoSum = 0, undoCallSum = 0, redoCallSum = 0;
     int uploads = 0;
     size_t facets = sphere()->triangles().size();
     for (auto _ : state) {
@@ -126,8 +128,9 @@ void BM_UndoRedoOfAMove(benchmark::State& state) {
             scene->translate(onlyPart(scene), {5, 0, 0});
             view->viewport()->update();
         });
-        const double undo = frames.timeToNextFrame([&] { scene->undo(); });
-        const double redo = frames.timeToNextFrame([&] { scene->redo(); });
+        double undoCall = 0, redoCall = 0;
+        const double undo = frames.timeToNextFrame([&] { scene->undo(); }, &undoCall);
+        const double redo = frames.timeToNextFrame([&] { scene->redo(); }, &redoCall);
         if (repaints.front() < 0 || move < 0) {
             state.SkipWithError("no frame came after a repaint or the move");
             break;
@@ -140,6 +143,8 @@ void BM_UndoRedoOfAMove(benchmark::State& state) {
         frameSum += frame;
         moveSum += move;
         undoSum += undo;
+        undoCallSum += undoCall;
+        redoCallSum += redoCall;
         redoSum += redo;
         state.SetIterationTime(undo + redo);
         windows.front()->editorState()->recordModified(false);
@@ -154,6 +159,9 @@ void BM_UndoRedoOfAMove(benchmark::State& state) {
     // Above one frame's time: what the step itself costs.
     state.counters["undo_beyond_frame_ms"] = 1e3 * (undoSum - frameSum) / n;
     state.counters["redo_beyond_frame_ms"] = 1e3 * (redoSum - frameSum) / n;
+    // The steps alone, before the event loop draws the frame.
+    state.counters["undo_call_ms"] = 1e3 * undoCallSum / n;
+    state.counters["redo_call_ms"] = 1e3 * redoCallSum / n;
     state.counters["undo_ratio"] = undoSum / frameSum;
     state.counters["redo_ratio"] = redoSum / frameSum;
     state.counters["uploads"] = double(uploads);
