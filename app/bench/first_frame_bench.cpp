@@ -7,12 +7,15 @@
 //   - the memory the model takes: the growth of the resident set from just
 //     before an open window opens the file to its first frame with the
 //     model, against the mesh data (the heap the imported mesh holds).
+// The start is timed twice: with Mesa's shader cache warm (a cache folder of
+// the run's own, filled by an untimed start first) and cold (a new empty
+// folder for every start), both against the import of the same run.
 // Needs an X server with OpenGL, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" app_first_frame_bench
 //
 // The first frame with the model is the first frame the view reports drawn
 // and shown (EditorGLWidget::frameDrawn, after the buffers were swapped) by
-// which the model's node has made its display list, which it makes when it
+// which the model's node has its vertex buffer, which it uploads when it
 // first draws.
 #include <app_support/application_under_test.h>
 #include <app_support/program_home.h>
@@ -43,6 +46,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -108,7 +112,7 @@ struct Window {
         drawn = QObject::connect(view, &EditorGLWidget::frameDrawn, view, [this] {
             ++frames;
             const MeshNode* node = model();
-            if (modelShown || !node || node->displayList() == 0) return;
+            if (modelShown || !node || node->vertexBuffer() == 0) return;
             modelShown = true;
             modelShownAt = Clock::now();
             residentThen = residentBytes();
@@ -232,7 +236,9 @@ struct Start {
     double frame = 0;
 };
 
-bool startToFirstFrame(const std::string& path, Start* sum, benchmark::State& state) {
+// An untimed start (not `timed`) counts as no iteration.
+bool startToFirstFrame(const std::string& path, Start* sum, benchmark::State& state,
+                       bool timed = true) {
     apptest::ProgramHome home;
     testsupport::Standin standin;
     const Clock::time_point begin = Clock::now();
@@ -261,7 +267,7 @@ bool startToFirstFrame(const std::string& path, Start* sum, benchmark::State& st
     sum->application += application;
     sum->window += window;
     sum->frame += frame;
-    state.SetIterationTime(frame);
+    if (timed) state.SetIterationTime(frame);
     return true;
 }
 
@@ -272,7 +278,46 @@ void reportStart(const Start& sum, benchmark::State& state) {
     state.counters["first_frame_s"] = sum.frame / n;
 }
 
+// Mesa's on-disk shader cache in a folder of its own while it lives; Mesa
+// reads the folder when a start makes its OpenGL context.
+class ShaderCache {
+public:
+    ShaderCache() {
+        if (const char* old = std::getenv(kVariable)) old_ = old;
+        use();
+    }
+    ~ShaderCache() {
+        if (old_) {
+            setenv(kVariable, old_->c_str(), 1);
+        } else {
+            unsetenv(kVariable);
+        }
+    }
+    ShaderCache(const ShaderCache&) = delete;
+    ShaderCache& operator=(const ShaderCache&) = delete;
+
+    // Empties the cache: the next start compiles every shader again.
+    void clear() {
+        dir_ = std::make_unique<testsupport::TempDir>("first-frame-shaders");
+        use();
+    }
+
+private:
+    static constexpr const char* kVariable = "MESA_SHADER_CACHE_DIR";
+    void use() { setenv(kVariable, dir_->path().c_str(), 1); }
+
+    std::optional<std::string> old_;
+    std::unique_ptr<testsupport::TempDir> dir_ =
+        std::make_unique<testsupport::TempDir>("first-frame-shaders");
+};
+
+// Argument: 1 with a cold shader cache, 0 with a warm one.
 void BM_StartToFirstFrame(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    ShaderCache shaders;
+    Start warmUp;
+    if (!cold && modelFile().facets != 0)
+        startToFirstFrame(modelFile().path, &warmUp, state, false);
     double import = 0;
     Start sum;
     for (auto _ : state) {
@@ -286,6 +331,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         import += importSeconds(&mesh);
         mesh.reset();
         releaseFreeMemory();
+        if (cold) shaders.clear();
         if (!startToFirstFrame(modelFile().path, &sum, state)) break;
         releaseFreeMemory();
     }
@@ -294,6 +340,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["time_ratio"] = sum.frame / import;
 }
 BENCHMARK(BM_StartToFirstFrame)
+    ->ArgName("cold_shader_cache")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kSmoke ? 1 : 3);

@@ -1,13 +1,15 @@
-// Drawing of mesh nodes and their shared display lists, in a real OpenGL
+// Drawing of mesh nodes and their shared vertex buffers, in a real OpenGL
 // context (run under an X server).
 #include "scene_fixture.h"
 
-#include <view/display_list_cache.h>
 #include <model/mesh_node.h>
+#include <model/scene.h>
+#include <view/mesh_buffer_cache.h>
 
 #include <QGLWidget>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 
 #include <GL/gl.h>
 
@@ -25,6 +27,10 @@ using Pixel = std::array<int, 3>;
 QGLWidget& sharedWidget() {
     static QGLWidget* widget = new QGLWidget;
     return *widget;
+}
+
+bool isBuffer(GLuint name) {
+    return QOpenGLContext::currentContext()->functions()->glIsBuffer(name) == GL_TRUE;
 }
 
 // A 0.5-wide square facing the viewer, in the middle of a 64 x 64 picture.
@@ -69,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(MeshNodeGLTest, TwoNodesOnOneMeshShareOneListFreedWithTheLast) {
+TEST_F(MeshNodeGLTest, TwoNodesOnOneMeshShareOneBufferFreedWithTheLast) {
     std::shared_ptr<LibZaziv::Mesh> mesh = square();
     const LibZaziv::Mesh* key = mesh.get();
     const std::weak_ptr<LibZaziv::Mesh> watched = mesh;
@@ -80,49 +86,83 @@ TEST_F(MeshNodeGLTest, TwoNodesOnOneMeshShareOneListFreedWithTheLast) {
 
     draw(*first);
     draw(*duplicate);
-    const GLuint list = first->displayList();
-    ASSERT_NE(list, 0u);
-    EXPECT_EQ(duplicate->displayList(), list);
-    EXPECT_EQ(DisplayListCache::entryCount(key), 2);
-    EXPECT_TRUE(glIsList(list));
+    const GLuint buffer = first->vertexBuffer();
+    ASSERT_NE(buffer, 0u);
+    EXPECT_EQ(duplicate->vertexBuffer(), buffer);
+    EXPECT_EQ(MeshBufferCache::entryCount(key), 2);
+    EXPECT_TRUE(isBuffer(buffer));
 
     delete neverDrawn;  // held no entry
-    EXPECT_EQ(DisplayListCache::entryCount(key), 2);
+    EXPECT_EQ(MeshBufferCache::entryCount(key), 2);
     delete first;
-    EXPECT_EQ(DisplayListCache::entryCount(key), 1);
-    EXPECT_TRUE(glIsList(list));
+    EXPECT_EQ(MeshBufferCache::entryCount(key), 1);
+    EXPECT_TRUE(isBuffer(buffer));
     EXPECT_FALSE(watched.expired());
 
     delete duplicate;
-    EXPECT_EQ(DisplayListCache::entryCount(key), 0);
-    EXPECT_FALSE(glIsList(list));
+    EXPECT_EQ(MeshBufferCache::entryCount(key), 0);
+    EXPECT_FALSE(isBuffer(buffer));
     EXPECT_TRUE(watched.expired());
-    EXPECT_EQ(DisplayListCache::pendingCount(), 0);
+    EXPECT_EQ(MeshBufferCache::pendingCount(), 0);
 }
 
-TEST_F(MeshNodeGLTest, ANodeGoneWithoutAContextFreesItsListAtTheNextDraw) {
+TEST_F(MeshNodeGLTest, ANodeGoneWithoutAContextFreesItsBufferAtTheNextDraw) {
     auto doomed = std::make_unique<MeshNode>(square(), nullptr);
     MeshNode survivor(scenetest::boxMesh({-0.2f, -0.2f, 0}, {0.2f, 0.2f, 0}, "other"), nullptr);
     draw(*doomed);
     draw(survivor);
-    const GLuint list = doomed->displayList();
-    ASSERT_NE(list, 0u);
+    const GLuint buffer = doomed->vertexBuffer();
+    ASSERT_NE(buffer, 0u);
 
     sharedWidget().doneCurrent();
     ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
     doomed.reset();
-    EXPECT_EQ(DisplayListCache::pendingCount(), 1);
-    DisplayListCache::deletePending();  // still no context: it waits
-    EXPECT_EQ(DisplayListCache::pendingCount(), 1);
+    EXPECT_EQ(MeshBufferCache::pendingCount(), 1);
+    MeshBufferCache::deletePending();  // still no context: it waits
+    EXPECT_EQ(MeshBufferCache::pendingCount(), 1);
 
     // Nothing was deleted while no context was current...
     sharedWidget().makeCurrent();
-    EXPECT_TRUE(glIsList(list));
+    EXPECT_TRUE(isBuffer(buffer));
     // ...and the next draw frees it.
     draw(survivor);
-    EXPECT_EQ(DisplayListCache::pendingCount(), 0);
-    EXPECT_FALSE(glIsList(list));
-    EXPECT_TRUE(glIsList(survivor.displayList()));
+    EXPECT_EQ(MeshBufferCache::pendingCount(), 0);
+    EXPECT_FALSE(isBuffer(buffer));
+    EXPECT_TRUE(isBuffer(survivor.vertexBuffer()));
+}
+
+// Undo and redo put copies of the saved nodes in place of the live ones:
+// the copies draw from the buffer the mesh already has, uploading nothing.
+TEST_F(MeshNodeGLTest, UndoAndRedoOfAMoveDrawFromTheBufferTheMeshHas) {
+    MeshNode* part = addPart(square());
+    draw(*part);
+    const GLuint buffer = part->vertexBuffer();
+    ASSERT_NE(buffer, 0u);
+    const int uploads = MeshBufferCache::uploadCount();
+    const QVector3D start = scenetest::translation(part);
+    scene->translate(part, {0.25f, 0, 0});
+
+    struct Step {
+        const char* what;
+        void (Scene::*edit)();
+        float x;
+    };
+    const Step steps[] = {{"undo", &Scene::undo, 0.0f},
+                          {"redo", &Scene::redo, 0.25f},
+                          {"undo again", &Scene::undo, 0.0f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        (scene.get()->*step.edit)();
+        ASSERT_EQ(scene->partsRoot()->children().size(), 1);
+        auto* shown = dynamic_cast<MeshNode*>(scene->partsRoot()->children().front());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(scenetest::translation(shown), start + QVector3D(step.x, 0, 0));
+        // Drawn where it is (the moved square still covers the centre).
+        EXPECT_NE(draw(*shown)[0], (Pixel{0, 0, 0}));
+        EXPECT_EQ(shown->vertexBuffer(), buffer);
+        EXPECT_TRUE(isBuffer(buffer));
+        EXPECT_EQ(MeshBufferCache::uploadCount(), uploads);
+    }
 }
 
 TEST_F(MeshNodeGLTest, ColoursFollowTheToolheadAndTheHighlight) {

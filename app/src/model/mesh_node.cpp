@@ -39,9 +39,13 @@ MeshNode::MeshNode(const MeshNode& other)
     : SceneNode(other),
       mesh_(other.mesh_),
       machineSelection_(other.machineSelection_),
+      buffers_(other.buffers_),
       boundsTransform_(other.boundsTransform_),
       meshBounds_(other.meshBounds_),
       boundsValid_(other.boundsValid_) {}
+
+// The last node holding the mesh's buffers frees them (~MeshBuffers).
+MeshNode::~MeshNode() = default;
 
 SceneNode* MeshNode::clone() const { return new MeshNode(*this); }
 

@@ -5,20 +5,21 @@
 #include <memory>
 
 class MachineSelection;
+class MeshBuffers;
 
 namespace LibZaziv {
 class Mesh;
 }
 
-// The scene node that carries geometry: one shared mesh, drawn through the
-// process-wide display list of that mesh in the colour of the extruder that
-// prints it, outlined when selected or hovered. Children of a mesh node are
-// not drawn. The mesh is never changed by the node; edits change only the
-// transform and toolhead.
+// The scene node that carries geometry: one shared mesh, drawn from the
+// process-wide vertex buffers of that mesh (view/mesh_buffer_cache.h) in the
+// colour of the extruder that prints it, outlined when selected or hovered.
+// Children of a mesh node are not drawn. The mesh is never changed by the
+// node; edits change only the transform and toolhead.
 class MeshNode : public SceneNode {
 public:
     // Named after the mesh. The machine selection (may be null, then the node
-    // is grey) gives the extruder colours. Nothing is compiled before the
+    // is grey) gives the extruder colours. Nothing is uploaded before the
     // first draw.
     MeshNode(std::shared_ptr<LibZaziv::Mesh> mesh, MachineSelection* machineSelection);
     ~MeshNode() override;
@@ -33,24 +34,26 @@ public:
     // Turns the node so that the face of its convex hull nearest to facing
     // down rests on the plate, about its centre, then drops it onto z = 0.
     void layFlat() override;
-    // Shares the mesh and machine selection; draws with a list of its own
-    // entry.
+    // Shares the mesh and machine selection, and takes over the mesh's
+    // buffers when this node holds them: an undo or redo, which puts copies
+    // in place of the nodes, uploads nothing again.
     SceneNode* clone() const override;
 
     std::shared_ptr<LibZaziv::Mesh> mesh() const { return mesh_; }
     MachineSelection* machineSelection() const { return machineSelection_; }
     void setMachineSelection(MachineSelection* selection) { machineSelection_ = selection; }
-    // 0 until the node is first drawn.
-    unsigned int displayList() const { return displayList_; }
+    // The OpenGL name of the mesh's vertex buffer the node draws from: 0
+    // until the node, or the node it was copied from, is first drawn.
+    unsigned int vertexBuffer() const;
 
 private:
     MeshNode(const MeshNode& other);
 
-    void callList();
+    void drawMesh();
 
     std::shared_ptr<LibZaziv::Mesh> mesh_;
     MachineSelection* machineSelection_;
-    unsigned int displayList_ = 0;
+    std::shared_ptr<const MeshBuffers> buffers_;
 
     // The mesh's share of minimalBounds, for the transform it was made for.
     mutable LibZaziv::Transform boundsTransform_;

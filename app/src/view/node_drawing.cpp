@@ -1,11 +1,12 @@
 // The drawing of the scene's nodes in the editor view's OpenGL context: the
-// tree node's transform pass and the mesh node's shared display list with
+// tree node's transform pass and the mesh node's shared vertex buffers with
 // its extruder colour and selection outline. The node types themselves stay
-// free of GL; what they draw with lives here, beside the display-list cache.
+// free of GL; what they draw with lives here, beside the buffer cache.
 #include "model/machine_selection.h"
 #include "model/mesh_node.h"
 #include "model/scene_node.h"
-#include "view/display_list_cache.h"
+#include "view/mesh_buffer_cache.h"
+#include "view/mesh_buffers.h"
 
 #include <QColor>
 
@@ -26,17 +27,17 @@ void SceneNode::renderGL() {
     glPopMatrix();
 }
 
-MeshNode::~MeshNode() {
-    if (displayList_ != 0) DisplayListCache::release(mesh_.get());
-}
+unsigned int MeshNode::vertexBuffer() const { return buffers_ ? buffers_->buffer() : 0; }
 
-void MeshNode::callList() {
-    if (displayList_ == 0 && mesh_) displayList_ = DisplayListCache::acquire(mesh_);
-    if (displayList_ != 0) glCallList(displayList_);
+void MeshNode::drawMesh() {
+    // Buffers of another context group (a group that went) are no use here.
+    if (buffers_ && !buffers_->drawableHere()) buffers_.reset();
+    if (!buffers_ && mesh_) buffers_ = MeshBufferCache::acquire(mesh_);
+    if (buffers_) buffers_->draw();
 }
 
 void MeshNode::renderGL() {
-    DisplayListCache::deletePending();
+    MeshBufferCache::deletePending();
     const bool selected = selectedOrAncestorSelected();
     const bool highlighted = selected || hoveredOrAncestorHovered();
 
@@ -60,7 +61,7 @@ void MeshNode::renderGL() {
         for (int i = 0; i < 3; ++i) rgba[i] = std::min(rgba[i] * 1.3, 1.0);
     }
     glColor4dv(rgba);
-    callList();
+    drawMesh();
 
     if (highlighted) {
         glDisable(GL_LINE_SMOOTH);
@@ -77,7 +78,7 @@ void MeshNode::renderGL() {
         glDisable(GL_LIGHTING);
         glPolygonMode(GL_FRONT, GL_LINE);
         glLineWidth(5.0f);
-        callList();
+        drawMesh();
         glLineWidth(1.0f);
         glPolygonMode(GL_FRONT, GL_FILL);
         glEnable(GL_LIGHTING);
