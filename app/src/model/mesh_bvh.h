@@ -43,7 +43,7 @@ public:
 
     // The nearest hit of the ray with the mesh as nearestRayHit finds it:
     // through the mesh's tree once it is built; until then by testing every
-    // triangle, and the tree's build is started if it was not. GUI thread.
+    // triangle, and the tree's build is started if it was not.
     static bool pick(const std::shared_ptr<LibZaziv::Mesh>& mesh, const Eigen::Vector3f& origin,
                      const Eigen::Vector3f& direction, float* t);
     // Starts building the mesh's tree unless it is built or on its way.
@@ -52,7 +52,8 @@ public:
     // The mesh's tree when it is built, else null. Does not start a build.
     static std::shared_ptr<const MeshBvh> built(const std::shared_ptr<LibZaziv::Mesh>& mesh);
     // Starts the build if needed and waits for it: the tree, or null for a
-    // mesh that gets none (too small, or the build failed).
+    // mesh that gets none (too small, or the build failed). Only with the
+    // worker thread: a test's executor must run the job itself.
     static std::shared_ptr<const MeshBvh> waitUntilBuilt(
         const std::shared_ptr<LibZaziv::Mesh>& mesh);
     // How many trees have been built for the sharing in this process.
