@@ -349,6 +349,7 @@ TEST_F(MeshBvhSceneTest, AMeshPickedBeforeAnyBuildStartsOneAndItsTreeGoesWithIt)
     mesh.reset();
     const std::shared_ptr<LibZaziv::Mesh> next = sphereMesh(5, 20, 40);
     MeshBvh::startBuilding(next);
+    builds.runAll();
     EXPECT_TRUE(tree.expired());
 
     // A build whose mesh went before it ran builds nothing.
@@ -357,7 +358,8 @@ TEST_F(MeshBvhSceneTest, AMeshPickedBeforeAnyBuildStartsOneAndItsTreeGoesWithIt)
     doomed.reset();
     const int built = MeshBvh::builtCount();
     builds.runAll();
-    EXPECT_EQ(MeshBvh::builtCount(), built + 1);  // only the next one's
+    EXPECT_EQ(MeshBvh::builtCount(), built);
+    EXPECT_NE(MeshBvh::built(next), nullptr);
 
     // Small meshes get no tree.
     const std::shared_ptr<LibZaziv::Mesh> box = boxMesh({0, 0, 0}, {1, 1, 1});

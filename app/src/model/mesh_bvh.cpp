@@ -266,7 +266,7 @@ MeshBvh::MeshBvh(const LibZaziv::Mesh& mesh) {
         tasks[pending++] = Task{children + 1, task.begin + lower, task.end, depth, upperBounds};
         tasks[pending++] = Task{children, task.begin, task.begin + lower, depth, lowerBounds};
     }
-    if (nodes_.capacity() - nodes_.size() > nodes_.size() / 4) nodes_.shrink_to_fit();
+    if (nodes_.capacity() - nodes_.size() > nodes_.size() / 16) nodes_.shrink_to_fit();
 
     order_.resize(total);
     for (std::uint32_t i = 0; i < total; ++i) order_[i] = items[i].index;
@@ -451,17 +451,26 @@ void MeshBvh::startBuilding(const std::shared_ptr<LibZaziv::Mesh>& mesh) {
     if (!mesh || mesh->triangles().size() < kMinimumTriangles) return;
     Sharing& shared = sharing();
     Executor executor;
+    // The trees of meshes that went: freeing them takes the worker's time,
+    // not the GUI thread's.
+    std::vector<std::shared_ptr<const MeshBvh>> gone;
     {
         const std::lock_guard<std::mutex> lock(shared.mutex);
         if (entryOf(shared, mesh.get(), mesh)) return;
-        // Forget the trees of meshes that went.
         for (auto it = shared.entries.begin(); it != shared.entries.end();) {
-            it = it->second.mesh.expired() ? shared.entries.erase(it) : std::next(it);
+            if (!it->second.mesh.expired()) {
+                ++it;
+                continue;
+            }
+            if (it->second.tree) gone.push_back(std::move(it->second.tree));
+            it = shared.entries.erase(it);
         }
         shared.entries[mesh.get()] = Entry{mesh, nullptr, true};
         executor = shared.executor;
     }
-    std::function<void()> job = [address = mesh.get(), weak = std::weak_ptr<LibZaziv::Mesh>(mesh)] {
+    std::function<void()> job = [address = mesh.get(), weak = std::weak_ptr<LibZaziv::Mesh>(mesh),
+                                 gone = std::move(gone)]() mutable {
+        gone.clear();
         build(address, weak);
     };
     if (executor) {
