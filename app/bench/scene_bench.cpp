@@ -1,6 +1,8 @@
 // The scene's work on big inputs:
-//   hover picking on one part of 1,000,000 triangles, on 50 parts of 20,000
-//   and past every part's box; the tight box of a 1M-triangle part while it
+//   hover picking on one part of 1,000,000 triangles through its pick tree
+//   against testing every triangle, with the tree's build time and memory;
+//   adding that part while its tree builds on the worker thread; picking on
+//   50 parts of 20,000 and past every part's box; the tight box of a 1M-triangle part while it
 //   stays put and while it moves; lay flat of a 1M-triangle part; the memory
 //   of 1,000 undo records over 200 parts; automatic layout of 200 parts.
 #include <app_support/program_home.h>
@@ -8,8 +10,10 @@
 
 #include <core/preferences.h>
 #include <model/editor_state.h>
+#include <model/mesh_bvh.h>
 #include <model/mesh_hull.h>
 #include <model/mesh_node.h>
+#include <model/ray_hit.h>
 #include <model/scene.h>
 
 #include <brindlex-ui/service/brindlex_qt.h>
@@ -20,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +32,7 @@
 #include <memory>
 #include <new>
 
+using suite::MeshBvh;
 using suite::MeshHull;
 
 // Counts the allocations made through operator new (Qt's containers use
@@ -81,17 +87,121 @@ std::shared_ptr<LibZaziv::Mesh> millionTriangles() {
     return mesh;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time this thread has had.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The hover pick through the part's tree (the loop) against testing every
+// triangle on the same ray, as the pick did before there were trees, in
+// the same run; the tree's build time (on this thread, as the worker does
+// it) and memory.
 void BM_PickOneMillionTriangles(benchmark::State& state) {
+    const std::shared_ptr<LibZaziv::Mesh> mesh = millionTriangles();
     Editor editor;
-    editor.add(millionTriangles(), QVector3D(0, 0, 40));
-    const QPointF centre = editor.view.worldToScreenFlipped(QVector3D(0, 0, 40));
+    const QVector3D at(0, 0, 40);
+    editor.add(mesh, at);
+    const QPointF centre = editor.view.worldToScreenFlipped(at);
+
+    // The ray in the part's own coordinates, as the scene makes it.
+    const QVector3D near = editor.view.screenToWorldFlipped(centre, 0.0) - at;
+    const QVector3D far = editor.view.screenToWorldFlipped(centre, 1.0) - at;
+    const Eigen::Vector3f origin(near.x(), near.y(), near.z());
+    const Eigen::Vector3f direction = Eigen::Vector3f(far.x(), far.y(), far.z()) - origin;
+    float t = 0;
+    const int kRounds = kSmoke ? 2 : 20;
+    auto start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        if (!nearestRayHit(*mesh, origin, direction.normalized(), &t)) {
+            state.SkipWithError("the ray missed the part");
+        }
+    }
+    const double everyTriangleSeconds = secondsSince(start) / kRounds;
+
+    start = Clock::now();
+    const MeshBvh own(*mesh);
+    const double buildSeconds = secondsSince(start);
+
+    const std::shared_ptr<const MeshBvh> tree = MeshBvh::waitUntilBuilt(mesh);
+    if (!tree) state.SkipWithError("no pick tree");
     if (!editor.scene.pickNode(centre)) state.SkipWithError("the pick missed the part");
     const long before = newCalls;
+    start = Clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(editor.scene.pickNode(centre));
-    state.counters["triangles"] = double(millionTriangles()->triangles().size());
+    const double treeSeconds = secondsSince(start) / double(state.iterations());
+    const double triangles = double(mesh->triangles().size());
+    const double bytes = double(own.memoryBytes());
+    state.counters["triangles"] = triangles;
     state.counters["allocations_per_pick"] = double(newCalls - before) / double(state.iterations());
+    state.counters["every_triangle_pick_us"] = everyTriangleSeconds * 1e6;
+    state.counters["tree_pick_us"] = treeSeconds * 1e6;
+    state.counters["speedup"] = everyTriangleSeconds / treeSeconds;
+    state.counters["tree_build_ms"] = buildSeconds * 1e3;
+    state.counters["tree_nodes"] = double(own.nodeCount());
+    state.counters["tree_MiB"] = bytes / (1 << 20);
+    state.counters["tree_bytes_per_triangle"] = bytes / triangles;
+    // Against the flat triangle list the mesh already holds.
+    state.counters["tree_per_triangle_list"] = bytes / (triangles * sizeof(LibZaziv::Triangle));
 }
-BENCHMARK(BM_PickOneMillionTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickOneMillionTriangles)->Unit(benchmark::kMicrosecond);
+
+// Adding a part of 1,000,000 triangles, as opening a model does on the GUI
+// thread before its first frame: the add only hands the tree's build to the
+// worker thread and goes on. Measured against adding a part whose mesh has
+// its tree already (nothing to hand over), and against the time until the
+// tree is ready. A hover at once, before the tree is ready, tests every
+// triangle instead of waiting for it.
+void BM_AddPartWhileItsTreeBuilds(benchmark::State& state) {
+    if (!MeshBvh::waitUntilBuilt(millionTriangles())) state.SkipWithError("no pick tree");
+    double addSeconds = 0, addThreadSeconds = 0, knownAddSeconds = 0, firstPickSeconds = 0,
+           readySeconds = 0;
+    int readyAtFirstPick = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<Editor>();
+        // A copy is a mesh of its own, so each round builds a tree.
+        const auto mesh = std::make_shared<LibZaziv::Mesh>(*millionTriangles());
+        auto* node = new MeshNode(mesh, editor->state.machineSelection());
+        auto* known = new MeshNode(millionTriangles(), editor->state.machineSelection());
+        const QPointF centre = editor->view.worldToScreenFlipped(QVector3D(0, 0, 0));
+        auto start = Clock::now();
+        editor->scene.addNode(known);
+        knownAddSeconds += secondsSince(start);
+        state.ResumeTiming();
+        start = Clock::now();
+        const double startThread = threadSeconds();
+        editor->scene.addNode(node);
+        addThreadSeconds += threadSeconds() - startThread;
+        state.PauseTiming();
+        addSeconds += secondsSince(start);
+        known->transform().translation.x() = 200;  // out of the way
+        const auto pick = Clock::now();
+        if (editor->scene.pickNode(centre) != node) state.SkipWithError("the pick missed the part");
+        firstPickSeconds += secondsSince(pick);
+        if (MeshBvh::built(mesh)) ++readyAtFirstPick;
+        if (!MeshBvh::waitUntilBuilt(mesh)) state.SkipWithError("no pick tree");
+        readySeconds += secondsSince(start);
+        editor.reset();
+        state.ResumeTiming();
+    }
+    const double rounds = double(state.iterations());
+    state.counters["add_us"] = addSeconds / rounds * 1e6;
+    state.counters["add_gui_thread_cpu_us"] = addThreadSeconds / rounds * 1e6;
+    state.counters["add_tree_known_us"] = knownAddSeconds / rounds * 1e6;
+    state.counters["first_pick_us"] = firstPickSeconds / rounds * 1e6;
+    state.counters["tree_ready_after_add_ms"] = readySeconds / rounds * 1e3;
+    state.counters["add_per_tree_ready"] = addSeconds / readySeconds;
+    state.counters["trees_ready_at_first_pick"] = readyAtFirstPick;
+}
+BENCHMARK(BM_AddPartWhileItsTreeBuilds)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 void BM_PickFiftyPartsOfTwentyThousand(benchmark::State& state) {
     Editor editor;
@@ -99,6 +209,7 @@ void BM_PickFiftyPartsOfTwentyThousand(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) {
         editor.add(mesh, QVector3D(float(i % 10) * 20 - 90, float(i / 10) * 20 - 40, 8));
     }
+    MeshBvh::waitUntilBuilt(mesh);
     const QPointF centre = editor.view.worldToScreenFlipped(QVector3D(10, 0, 8));
     if (!editor.scene.pickNode(centre)) state.SkipWithError("the pick missed every part");
     const long before = newCalls;

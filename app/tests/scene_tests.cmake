@@ -14,6 +14,7 @@ suite_add_test(app-scene-tests LABEL scene
   SOURCES ${_scene_support}
     ${_scene_tests}/scene_node_test.cpp
     ${_scene_tests}/mesh_node_test.cpp
+    ${_scene_tests}/mesh_bvh_test.cpp
     ${_scene_tests}/scene_selection_test.cpp
     ${_scene_tests}/scene_test.cpp
     ${_scene_tests}/scene_edits_test.cpp

@@ -2,8 +2,8 @@
 
 #include "model/editor_state.h"
 #include "model/machine_selection.h"
+#include "model/mesh_bvh.h"
 #include "model/mesh_node.h"
-#include "model/ray_hit.h"
 #include "model/scene_node.h"
 #include "model/scene_private.h"
 #include "model/toolhead_names.h"
@@ -80,6 +80,15 @@ bool exceedsBuildVolume(const Vantrell::BoundingBox& box, const Vantrell::Boundi
 void adoptMachineSelection(SceneNode* node, MachineSelection* selection) {
     if (auto* mesh = dynamic_cast<MeshNode*>(node)) mesh->setMachineSelection(selection);
     for (SceneNode* child : node->children()) adoptMachineSelection(child, selection);
+}
+
+// Pick trees are built off the GUI thread from the moment a part is added,
+// so that hovering it soon tests only the triangles near the mouse.
+void startPickTrees(const SceneNode* node) {
+    if (const auto* mesh = dynamic_cast<const MeshNode*>(node)) {
+        suite::MeshBvh::startBuilding(mesh->mesh());
+    }
+    for (const SceneNode* child : node->children()) startPickTrees(child);
 }
 
 bool inSubtree(const SceneNode* node, const SceneNode* subtree) {
@@ -251,6 +260,7 @@ void Scene::addPart(SceneNode* node) {
     d->detached.removeOne(node);
     adoptMachineSelection(node, d->editorState->machineSelection());
     d->partsRoot->addChild(node);
+    startPickTrees(node);
     emit updated();
 }
 
@@ -277,6 +287,7 @@ QList<SceneNode*> Scene::nodesFromZaziv(const LibZaziv::Zaziv& thing) {
         }
         if (prepareNewNode(node.get())) {
             d->partsRoot->addChild(node.get());
+            startPickTrees(node.get());
             added.append(node.release());
             emit updated();
         }
@@ -407,8 +418,8 @@ SceneNode* Scene::pickNode(QPointF point) const {
         if (!(length > 0.0)) continue;
         const QVector3D direction = along * float(1.0 / length);
         float t = 0.0f;
-        if (!nearestRayHit(*node->mesh(), Vantrell::qvecToEigen(localNear),
-                           Vantrell::qvecToEigen(direction), &t)) {
+        if (!suite::MeshBvh::pick(node->mesh(), Vantrell::qvecToEigen(localNear),
+                                  Vantrell::qvecToEigen(direction), &t)) {
             continue;
         }
         const QVector3D hit = m.map(localNear + t * direction);
