@@ -110,6 +110,12 @@ TEST_F(ReplyHandlerTest, BodiesAreReportedAndReadAsJson) {
          "<html><body>hi</body></html>",
          {"headers", "data", "parseError", "unparsedData"},
          nullptr},
+        // The reader throws on nesting this deep: reported as any other
+        // unreadable body, and the reply and handler still go.
+        {"nested deeper than the reader goes",
+         "{\"a\": " + QByteArray(1000, '[') + QByteArray(1000, ']') + "}",
+         {"headers", "data", "parseError", "unparsedData"},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

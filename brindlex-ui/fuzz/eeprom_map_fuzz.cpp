@@ -17,6 +17,17 @@
 
 namespace {
 
+// The reader answers a document nested deeper than its limit with its
+// documented exception rather than false: both mean "no map".
+bool parse(Json::CharReader& reader, const char* begin, const char* end, Json::Value& document) {
+    std::string errors;
+    try {
+        return reader.parse(begin, end, &document, &errors);
+    } catch (const Json::RuntimeError&) {
+        return false;
+    }
+}
+
 void readEntries(const std::vector<std::pair<std::string, Json::Value*>>& entries) {
     for (const auto& entry : entries) {
         if (entry.second == nullptr) {
@@ -60,16 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
-    std::string errors;
     const std::size_t cut = size > 0 ? 1 + (data[0] * (size - 1)) / 256 : 0;
-    if (!reader->parse(text + (size > 0 ? 1 : 0), text + cut, &document, &errors)) {
+    if (!parse(*reader, text + (size > 0 ? 1 : 0), text + cut, document)) {
         document = Json::Value();
-        if (!reader->parse(text + (size > 0 ? 1 : 0), text + size, &document, &errors)) {
+        if (!parse(*reader, text + (size > 0 ? 1 : 0), text + size, document)) {
             return 0;
         }
     }
     Json::Value other;
-    if (!reader->parse(text + cut, text + size, &other, &errors)) {
+    if (!parse(*reader, text + cut, text + size, other)) {
         other = Json::Value();
     }
 

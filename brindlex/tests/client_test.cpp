@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -297,6 +298,41 @@ TEST_F(ClientTest, DroppedConnectionFailsABlockedCallAndClearsTheTables) {
     connect();
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(printerKeys().size(), 2u);
+}
+
+// The service's answer nested deeper than the reader takes: the blocked call
+// (here the onboard-preferences read) fails at once with a clear error instead
+// of waiting for the connection to end, and the connection goes on.
+TEST_F(ClientTest, AnUnreadableReplyFailsTheBlockedCallAndTheConnectionGoesOn) {
+    connect();
+    ASSERT_FALSE(client.printers().empty());
+    Printer* printer = client.printers().front();
+    standin::Answer deep;
+    deep.kind = standin::Answer::Kind::Result;
+    deep.result = Json::Value(Json::arrayValue);
+    for (int depth = 1; depth < 1100; ++depth) {
+        Json::Value outer(Json::arrayValue);
+        outer.append(std::move(deep.result));
+        deep.result = std::move(outer);
+    }
+    server.setAnswer("read_eeprom", deep);
+    auto call = std::async(std::launch::async, [&] { client.readEeprom(printer); });
+    if (call.wait_for(testsupport::kGenerousTimeout) != std::future_status::ready) {
+        standin.stop();  // ends the wait, so that the test can end
+        FAIL() << "the call still waits after the unreadable reply";
+    }
+    try {
+        call.get();
+        FAIL() << "reading the onboard preferences succeeded";
+    } catch (const JsonRpcException& e) {
+        EXPECT_EQ(e.methodName(), "read_eeprom");
+        EXPECT_EQ(e.code(), -32700);
+        EXPECT_EQ(e.message(), "the service's reply could not be read");
+        EXPECT_NE(e.data().asString().find("stackLimit"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(client.isConnected());
+    server.clearAnswers();
+    EXPECT_TRUE(client.readEeprom(printer).getEepromMap().isMember("eeprom_map"));
 }
 
 // Printer records live as long as the process, but a new connection takes up

@@ -63,6 +63,28 @@ TEST(JobTest, FullUpdateFillsEveryMember) {
     EXPECT_EQ(job.failure().slicerlog, "log");
 }
 
+// A record with members missing or wrong and one member nested deep: each
+// fault gets its entry, and the record is shown once, cut to a bounded
+// excerpt.
+TEST(JobTest, AFaultyDeepRecordIsLoggedOnceAndBounded) {
+    const std::string deep = std::string(900, '[') + std::string(900, ']');
+    const Json::Value record =
+        parseJson(R"({"id": 7, "progress": "x", "failure": 1, "zzz": )" + deep + "}");
+    testsupport::LogCapture log;
+    Job job(7);
+    update(job, record);
+    for (const char* problem :
+         {"Missing or invalid name in job: ", "Missing or invalid state in job: ",
+          "error in job info: ", "job type field missing"}) {
+        EXPECT_TRUE(log.hasMessageStartingWith(problem)) << problem;
+    }
+    EXPECT_EQ(log.messagesContaining("error in job info: ").size(), 2u);
+    const auto shown = log.messagesContaining(R"("zzz":[[[)");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].substr(shown[0].size() - 4), " ...");
+    EXPECT_LT(log.text().size(), 4096u);
+}
+
 TEST(JobTest, StateAndConclusionTexts) {
     struct Case {
         const char* state;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -260,6 +261,100 @@ TEST_F(JsonRpcTest, RoutesEachReplyOnceToItsCallback) {
     dropped.reset();
     EXPECT_TRUE(repliesTo(R"({"jsonrpc":"2.0","result":3,"id":2})").empty());
     EXPECT_TRUE(weak.expired());
+}
+
+// A reply that cannot be read still ends the wait of the call it may have
+// answered: the call named by its id, or every waiting call when no id can be
+// read. The peer gets its parse error as before, and the other calls keep
+// waiting for their own replies.
+TEST_F(JsonRpcTest, AnUnreadableReplyFailsTheCallsItMayHaveAnswered) {
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    const std::string parseError =
+        R"({"error":{"code":-32700,"message":"parse error"},"id":null,"jsonrpc":"2.0"})"
+        "\n";
+    struct Case {
+        const char* name;
+        // The input, given the ids of the three waiting calls.
+        std::function<std::string(int, int, int)> input;
+        std::vector<bool> failed;
+    };
+    auto id = [](int n) { return std::to_string(n); };
+    const std::vector<Case> cases = {
+        {"deep result, id first",
+         [&](int, int b, int) {
+             return R"({"jsonrpc":"2.0","id":)" + id(b) + R"(,"result":)" + deep + "}";
+         },
+         {false, true, false}},
+        {"deep result, id last",
+         [&](int a, int, int) {
+             return R"({"jsonrpc":"2.0","result":{"m":)" + deep + R"(},"id":)" + id(a) + "}";
+         },
+         {true, false, false}},
+        {"deep error data, id in quotes inside strings before it",
+         [&](int, int, int c) {
+             return R"({"jsonrpc":"2.0","error":{"code":1,"message":"\"id\":0,}","data":)" + deep +
+                    R"(},"id":)" + id(c) + "}";
+         },
+         {false, false, true}},
+        {"deep id",
+         [&](int, int, int) { return R"({"jsonrpc":"2.0","result":1,"id":)" + deep + "}"; },
+         {true, true, true}},
+        {"no id",
+         [&](int, int, int) { return R"({"jsonrpc":"2.0","result":)" + deep + "}"; },
+         {true, true, true}},
+        {"deep batch", [&](int, int, int) { return "[" + deep + "]"; }, {true, true, true}},
+        {"mismatched brackets",
+         [&](int, int, int) { return std::string("{]"); },
+         {true, true, true}},
+        {"deep notification",
+         [&](int, int, int) {
+             return R"({"jsonrpc":"2.0","method":"note","params":)" + deep + "}";
+         },
+         {false, false, false}},
+        {"deep request with an id",
+         [&](int a, int, int) {
+             return R"({"id":)" + id(a) + R"(,"jsonrpc":"2.0","method":"note","params":)" + deep +
+                    "}";
+         },
+         {false, false, false}},
+        {"a bare letter", [&](int, int, int) { return std::string("x"); }, {false, false, false}},
+        {"deep reply to an id never handed out",
+         [&](int, int, int) { return R"({"jsonrpc":"2.0","result":)" + deep + R"(,"id":999})"; },
+         {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<RecordingCallback>> calls;
+        std::vector<int> ids;
+        for (int i = 0; i < 3; ++i) {
+            ids.push_back(rpc.nextId());
+            calls.push_back(std::make_shared<RecordingCallback>());
+            rpc.invoke("read_eeprom", Json::Value(Json::objectValue), calls.back());
+            stream->readLine();
+        }
+        EXPECT_EQ(repliesTo(c.input(ids[0], ids[1], ids[2])), std::vector<std::string>{parseError});
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (!c.failed[i]) {
+                EXPECT_TRUE(calls[i]->replies.empty());
+                // The call still takes its own reply.
+                repliesTo(R"({"jsonrpc":"2.0","result":5,"id":)" + id(ids[i]) + "}");
+                ASSERT_EQ(calls[i]->replies.size(), 1u);
+                EXPECT_EQ(calls[i]->replies[0]["result"].asInt(), 5);
+                continue;
+            }
+            ASSERT_EQ(calls[i]->replies.size(), 1u);
+            const Json::Value& reply = calls[i]->replies[0];
+            EXPECT_EQ(reply["id"].asInt(), ids[i]);
+            EXPECT_EQ(reply["error"]["code"].asInt(), -32700);
+            EXPECT_EQ(reply["error"]["message"].asString(),
+                      "the service's reply could not be read");
+            EXPECT_FALSE(reply["error"]["data"].asString().empty());
+            // Its late reply, should one come, finds nobody waiting.
+            repliesTo(R"({"jsonrpc":"2.0","result":5,"id":)" + id(ids[i]) + "}");
+            EXPECT_EQ(calls[i]->replies.size(), 1u);
+        }
+    }
 }
 
 TEST_F(JsonRpcTest, AThrowingCallbackDoesNotStopTheStream) {

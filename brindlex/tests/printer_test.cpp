@@ -162,6 +162,30 @@ TEST(PrinterTest, BuildVolumeForms) {
     }
 }
 
+// A record with most members missing and one member nested deep: each fault
+// gets its entry, and the record is shown once, cut to a bounded excerpt.
+TEST(PrinterTest, AFaultyDeepRecordIsLoggedOnceAndBounded) {
+    const std::string deep = std::string(900, '[') + std::string(900, ']');
+    const Json::Value record = parseJson(R"({"state": "IDLE", "zzz": )" + deep + "}");
+    testsupport::LogCapture log;
+    Printer printer(brindlex::MachineName("p"));
+    update(printer, record);
+    EXPECT_EQ(printer.state(), Printer::IDLE);
+    for (const char* problem :
+         {"Missing or invalid displayName in printer: ", "Missing or invalid canPrint in printer: ",
+          "Missing or invalid canPrintToFile in printer: ",
+          "Missing or invalid numberOfToolheads in printer: ",
+          "Missing or invalid hasHeatedPlatform in printer: ",
+          "Missing or invalid profile_name in printer: ", "Missing build_volume: ",
+          "Missing or invalid printerType: "}) {
+        EXPECT_TRUE(log.hasMessageStartingWith(problem)) << problem;
+    }
+    const auto shown = log.messagesContaining(R"({"state":"IDLE","zzz":[[[)");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].substr(shown[0].size() - 4), " ...");
+    EXPECT_LT(log.text().size(), 4096u);
+}
+
 TEST(PrinterTest, FirmwareVersionForms) {
     struct Case {
         const char* member;  // null: member left out

@@ -1,10 +1,9 @@
 #include "core/reply_handler.h"
 
+#include "core/reply_body.h"
+
 #include <brindlex/log.h>
 
-#include <json/reader.h>
-
-#include <cstring>
 #include <string>
 
 ReplyHandler::ReplyHandler(QNetworkReply* reply, const QString& name, QObject* parent)
@@ -44,12 +43,9 @@ void ReplyHandler::replyFinished() {
             emit headers(names, name);
             emit data(body, name);
 
-            // The text up to its first zero byte is the document.
-            const char* begin = body.constData();
-            const char* end = begin + ::strnlen(begin, static_cast<size_t>(body.size()));
             Json::Value document;
-            Json::Reader reader;
-            if (reader.parse(begin, end, document, true)) {
+            if (suite::parseReplyBody(body.constData(), static_cast<std::size_t>(body.size()),
+                                      document)) {
                 emit parsedData(document, name);
             } else {
                 BRINDLEX_LOG_SPAM << prefix << ": data not parsable as JSON" << std::endl;

@@ -1,14 +1,15 @@
 #include "shell/application.h"
 
-#include "shell/initialize.h"
 #include "core/log_files.h"
 #include "core/preferences.h"
 #include "core/reply_handler.h"
 #include "core/service_restart.h"
+#include "core/update_manifest.h"
 #include "core/user_folders.h"
-#include "platform/windows_version.h"
-#include "util/desktop.h"
 #include "core/version_text.h"
+#include "platform/windows_version.h"
+#include "shell/initialize.h"
+#include "util/desktop.h"
 
 #include <brindlex-ui/core/messages.h>
 #include <brindlex-ui/core/temporary_dir.h>
@@ -212,15 +213,9 @@ void Application::parseUpdatesResponse(const Json::Value& data) {
         return;
     }
     try {
-        Vantrell::Version newest;
-        Json::Value entry;
-        for (const std::string& name : data.getMemberNames()) {
-            const Vantrell::Version release = versionFromString(name);
-            if (release > newest) {
-                newest = release;
-                entry = data[name];
-            }
-        }
+        const suite::UpdateRelease release = suite::newestRelease(data);
+        const Vantrell::Version& newest = release.version;
+        const Json::Value& entry = release.entry;
         if (!(newest > d->version)) return;
         if (!entry.isObject()) {
             BRINDLEX_LOG_ERROR << "Update manifest refused: release " << versionToString(newest)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ bool readFloat(const Json::Value& value, float& out);
 // The value as indented text with the white space at both ends removed, for
 // log entries and messages.
 std::string styledText(const Json::Value& value);
+
+// The value on one line, cut after `limit` bytes (marked by " ..." at the
+// end), for log entries about values from the service: however large or deep
+// the value, the text is bounded and making it costs no more than the limit
+// (but for one long string member, which is cut after it is quoted).
+constexpr std::size_t kExcerptLimit = 1024;
+std::string excerptText(const Json::Value& value, std::size_t limit = kExcerptLimit);
 
 // Strict readers of one member of a JSON object received from the service.
 // Each raises std::runtime_error with a fixed text when the value is not an

@@ -186,7 +186,7 @@ void BrindlexPrivate::updateAllJobs() {
         } catch (const std::exception& e) {
             BRINDLEX_LOG_ERROR << e.what() << std::endl;
             BRINDLEX_LOG_ERROR << "Invalid job format:" << std::endl
-                               << element.toStyledString() << std::endl;
+                               << excerptText(element) << std::endl;
         }
     }
 }
@@ -274,7 +274,7 @@ void BrindlexPrivate::printerUpdated(const Json::Value& params) {
     const bool printable = canPrint != nullptr && canPrint->isBool() && canPrint->asBool();
     const Json::Value* keyText = printable ? findMember(params, "name") : profile;
     if (keyText == nullptr || !keyText->isString()) {
-        BRINDLEX_LOG_ERROR << "Printer without a key: " << params.toStyledString() << std::endl;
+        BRINDLEX_LOG_ERROR << "Printer without a key: " << excerptText(params) << std::endl;
         return;
     }
     bool fresh = false;
@@ -298,7 +298,7 @@ void BrindlexPrivate::jobUpdated(const Json::Value& params) {
     if (idMember == nullptr || !idMember->isInt()) {
         BRINDLEX_LOG_ERROR << "Missing job ID" << std::endl;
         BRINDLEX_LOG_ERROR << "Invalid job format:" << std::endl
-                           << params.toStyledString() << std::endl;
+                           << excerptText(params) << std::endl;
         return;
     }
     const Job::ID id = idMember->asInt();

@@ -6,6 +6,7 @@
 #include "brindlex/json_extract.h"
 #include "brindlex/log.h"
 #include "job_private.h"
+#include "record_problems.h"
 
 namespace brindlex {
 
@@ -19,10 +20,6 @@ const char* const kTypeNames[] = {"PRINT_JOB",
                                   "MESH_JOB",
                                   "CAMERA_CALIBRATION_JOB",
                                   "TURNTABLE_CALIBRATION_JOB"};
-
-void logJobInfoError(const Json::Value& json) {
-    BRINDLEX_LOG_ERROR << "error in job info: " << styledText(json) << std::endl;
-}
 
 }  // namespace
 
@@ -130,8 +127,9 @@ JobConclusion jobConclusionFromString(const std::string& text) {
 }
 
 void JobPrivate::updateFromJson(const Json::Value& json) {
+    RecordProblems problems(json);
     if (!json.isObject()) {
-        logJobInfoError(json);
+        problems.report("error in job info: ");
         return;
     }
     // Work on a copy and swap it in at the end: readers never see a
@@ -142,20 +140,20 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
 
     const Json::Value* id = findMember(json, "id");
     if (id == nullptr || !readInt(*id, next.id)) {
-        BRINDLEX_LOG_ERROR << "Missing or invalid id in job: " << styledText(json) << std::endl;
+        problems.report("Missing or invalid id in job: ");
     }
     const Json::Value* name = findMember(json, "name");
     if (name != nullptr && name->isString()) {
         next.name = name->asString();
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid name in job: " << styledText(json) << std::endl;
+        problems.report("Missing or invalid name in job: ");
     }
 
     const Json::Value* state = findMember(json, "state");
     if (state != nullptr && state->isString()) {
         next.state = jobStateFromString(state->asString());
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid state in job: " << styledText(json) << std::endl;
+        problems.report("Missing or invalid state in job: ");
     }
 
     const Json::Value* conclusion = findMember(json, "conclusion");
@@ -164,7 +162,7 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
     } else if (conclusion->isString()) {
         next.conclusion = jobConclusionFromString(conclusion->asString());
     } else {
-        BRINDLEX_LOG_ERROR << "Invalid conclusion in job: " << styledText(json) << std::endl;
+        problems.report("Invalid conclusion in job: ");
     }
 
     const Json::Value* machineName = findMember(json, "machine_name");
@@ -187,13 +185,13 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
                 next.progress.name = stepName->asString();
                 next.progress.progress = value;
             } else {
-                logJobInfoError(json);
+                problems.report("error in job info: ");
             }
             if (const Json::Value* points = findMember(*progress, "points")) {
                 parsePointCloud(addedPoints, *points);
             }
         } else {
-            logJobInfoError(json);
+            problems.report("error in job info: ");
         }
     } else if (next.state != STOPPED) {
         next.state = PENDING;
@@ -212,7 +210,7 @@ void JobPrivate::updateFromJson(const Json::Value& json) {
             next.failure.code = codeValue;
             next.failure.slicerlog = slicerlog->asString();
         } else {
-            logJobInfoError(json);
+            problems.report("error in job info: ");
         }
     }
 
@@ -250,21 +248,20 @@ void JobPrivate::appendPoints(ScanPointCloud& points, const ScanPointCloud& adde
 }
 
 void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json) {
+    RecordProblems problems(json);
     if (!json.isArray()) {
-        BRINDLEX_LOG_ERROR << "job points field not an array: " << styledText(json) << std::endl;
+        problems.report("job points field not an array: ");
         return;
     }
     ScanPointCloud parsed;
     parsed.reserve(json.size());
     for (const Json::Value& element : json) {
         if (!element.isArray()) {
-            BRINDLEX_LOG_ERROR << "job points element not an array: " << styledText(json)
-                               << std::endl;
+            problems.report("job points element not an array: ");
             continue;
         }
         if (element.size() != 6) {
-            BRINDLEX_LOG_ERROR << "job point has wrong dimension: " << styledText(json)
-                               << std::endl;
+            problems.report("job point has wrong dimension: ");
             continue;
         }
         float coords[6];
@@ -273,7 +270,7 @@ void JobPrivate::parsePointCloud(ScanPointCloud& points, const Json::Value& json
             ok = readFloat(element[i], coords[i]);
         }
         if (!ok) {
-            BRINDLEX_LOG_ERROR << "job coord has wrong type: " << styledText(json) << std::endl;
+            problems.report("job coord has wrong type: ");
             continue;
         }
         parsed.push_back(

@@ -65,6 +65,71 @@ std::string styledText(const Json::Value& value) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+namespace {
+
+// Appends the value's compact text to `out` until it holds more than `limit`
+// bytes; false once it does. Every level adds a byte before it goes deeper,
+// so the depth of the calls is bounded by the limit too.
+bool appendExcerpt(const Json::Value& value, std::string& out, std::size_t limit) {
+    if (out.size() > limit) return false;
+    switch (value.type()) {
+        case Json::nullValue:
+            out += "null";
+            break;
+        case Json::intValue:
+            out += Json::valueToString(value.asLargestInt());
+            break;
+        case Json::uintValue:
+            out += Json::valueToString(value.asLargestUInt());
+            break;
+        case Json::realValue:
+            out += Json::valueToString(value.asDouble());
+            break;
+        case Json::booleanValue:
+            out += value.asBool() ? "true" : "false";
+            break;
+        case Json::stringValue:
+            out += Json::valueToQuotedString(value.asCString());
+            break;
+        case Json::arrayValue: {
+            out += '[';
+            const char* separator = "";
+            for (const Json::Value& element : value) {
+                out += separator;
+                separator = ",";
+                if (!appendExcerpt(element, out, limit)) return false;
+            }
+            out += ']';
+            break;
+        }
+        case Json::objectValue: {
+            out += '{';
+            const char* separator = "";
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                out += separator;
+                separator = ",";
+                out += Json::valueToQuotedString(it.name().c_str());
+                out += ':';
+                if (!appendExcerpt(*it, out, limit)) return false;
+            }
+            out += '}';
+            break;
+        }
+    }
+    return out.size() <= limit;
+}
+
+}  // namespace
+
+std::string excerptText(const Json::Value& value, std::size_t limit) {
+    std::string text;
+    if (!appendExcerpt(value, text, limit)) {
+        text.resize(limit);
+        text += " ...";
+    }
+    return text;
+}
+
 void ensureJsonContains(const Json::Value& json, const std::string& key) {
     if (!json.isObject()) {
         throw std::runtime_error("ensureJsonContains: json not an object");

@@ -44,6 +44,7 @@ constexpr int kParseError = -32700;
 constexpr int kInvalidRequest = -32600;
 constexpr int kMethodNotFound = -32601;
 constexpr int kInternalError = -32603;
+constexpr const char kUnreadableReply[] = "the service's reply could not be read";
 
 bool isVersion2(const Json::Value& message) {
     const Json::Value* version = brindlex::findMember(message, "jsonrpc");
@@ -51,6 +52,80 @@ bool isVersion2(const Json::Value& message) {
     const char* end = nullptr;
     return version && version->getString(&begin, &end) && end - begin == 3 &&
            std::memcmp(begin, "2.0", 3) == 0;
+}
+
+// What the top level of a document that could not be parsed says, read
+// without parsing the values of its members: whether it is a request (its
+// "method" is a string) and the text of its "id" (the last one), if any.
+struct TopLevel {
+    bool request = false;
+    bool hasId = false;
+    std::string id;
+};
+
+TopLevel scanTopLevel(const std::string& text, std::size_t at) {
+    TopLevel found;
+    const std::size_t n = text.size();
+    std::size_t i = at;
+    auto skipSpace = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) {
+            ++i;
+        }
+    };
+    // Moves past the string literal at i; false when it does not end.
+    auto skipString = [&](std::string* content) {
+        for (++i; i < n; ++i) {
+            if (text[i] == '\\') {
+                if (content) content->push_back(text[i]);
+                if (++i == n) return false;
+            } else if (text[i] == '"') {
+                ++i;
+                return true;
+            }
+            if (content) content->push_back(text[i]);
+        }
+        return false;
+    };
+    // Moves to the end of the member's value: the comma or bracket after it
+    // at the top level.
+    auto skipValue = [&] {
+        std::size_t depth = 0;
+        while (i < n) {
+            const char c = text[i];
+            if (c == '"') {
+                if (!skipString(nullptr)) return;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++i;
+            } else if (c == '}' || c == ']' || c == ',') {
+                if (depth == 0) return;
+                if (c != ',') --depth;
+                ++i;
+            } else {
+                ++i;
+            }
+        }
+    };
+    for (;;) {
+        skipSpace();
+        std::string key;
+        if (i == n || text[i] != '"' || !skipString(&key)) break;
+        skipSpace();
+        if (i == n || text[i] != ':') break;
+        ++i;
+        skipSpace();
+        const std::size_t start = i;
+        skipValue();
+        if (key == "method") {
+            found.request = start < n && text[start] == '"';
+        } else if (key == "id") {
+            found.hasId = true;
+            found.id = text.substr(start, i - start);
+        }
+        if (i == n || text[i] != ',') break;
+        ++i;
+    }
+    return found;
 }
 
 }  // namespace
@@ -149,6 +224,9 @@ void JsonRpcPrivate::feed(const std::string& text) { reader.feed(text); }
 void JsonRpcPrivate::feed(const char* data, std::size_t length) { reader.feed(data, length); }
 
 void JsonRpcPrivate::feedEnd() {
+    // The unfinished document the splitter hands on now fails no call: once
+    // the input has ended, abandonPending answers each one that still waits.
+    inputEnding_ = true;
     reader.feedEnd();
     std::lock_guard<std::mutex> lock(mutex);
     inputEnded_ = true;
@@ -252,14 +330,18 @@ void JsonRpcPrivate::jsonReceived(const std::string& text) {
     {
         Json::Value message;
         bool parsed = false;
+        std::string problem;
         try {
             parsed = parser_.parse(text.data(), text.data() + text.size(), message, false);
-        } catch (const std::exception&) {
+            if (!parsed) problem = parser_.getFormattedErrorMessages();
+        } catch (const std::exception& e) {
             // Nesting beyond the parser's depth limit.
             parsed = false;
+            problem = e.what();
         }
         if (!parsed) {
             reply = errorReply(kParseError, "parse error", Json::Value());
+            if (!inputEnding_) failUnreadable(text, problem);
         } else if (message.isObject()) {
             reply = handleMessage(message);
         } else if (message.isArray()) {
@@ -289,6 +371,52 @@ void JsonRpcPrivate::jsonReceived(const std::string& text) {
             write(reply);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "exception sending response: %s\n", e.what());
+        }
+    }
+}
+
+void JsonRpcPrivate::failUnreadable(const std::string& text, const std::string& problem) {
+    // Only an object or a batch can be a reply; a request names its method.
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || (text[start] != '{' && text[start] != '[')) {
+        return;
+    }
+    bool all = true;
+    Json::Value id;
+    if (text[start] == '{') {
+        const TopLevel top = scanTopLevel(text, start + 1);
+        if (top.request) {
+            return;
+        }
+        if (top.hasId) {
+            try {
+                all = !parser_.parse(top.id.data(), top.id.data() + top.id.size(), id, false);
+            } catch (const std::exception&) {
+                all = true;
+            }
+        }
+    }
+    // Each call the document may have answered fails now: its reply will
+    // never be read.
+    std::vector<std::pair<Json::Value, std::shared_ptr<JsonRpcCallback>>> failed;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (all || it->first == id) {
+                failed.emplace_back(it->first, it->second.lock());
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& entry : failed) {
+        if (!entry.second) continue;
+        try {
+            entry.second->response(
+                errorReply(kParseError, kUnreadableReply, entry.first, Json::Value(problem)));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "exception from response callback: %s\n", e.what());
         }
     }
 }

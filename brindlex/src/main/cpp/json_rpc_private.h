@@ -56,9 +56,15 @@ private:
     Json::Value dispatch(const Json::Value& message, const std::string& name,
                          const Json::Value& id);
     void route(const Json::Value& message, const Json::Value& id);
+    // A document that could not be parsed may be the reply to a waiting
+    // call: each call it may have answered (the one its id names, or every
+    // one when no id can be read) gets an error reply in its place.
+    void failUnreadable(const std::string& text, const std::string& problem);
 
     // Only the reader thread parses; one parser serves every document.
     Json::Reader parser_;
+    // Set on the reader thread when the input has ended.
+    bool inputEnding_ = false;
     std::mutex writeMutex_;
     bool closed_ = false;
     bool inputEnded_ = false;

@@ -3,6 +3,7 @@
 #include "brindlex/json_extract.h"
 #include "brindlex/log.h"
 #include "printer_private.h"
+#include "record_problems.h"
 
 namespace brindlex {
 
@@ -12,23 +13,26 @@ bool isConnectedState(Printer::State state) {
     return state != Printer::DISCONNECTED && state != Printer::STATE_UNKNOWN;
 }
 
-void readString(const Json::Value& json, const char* key, std::string& target) {
+void reportMissing(RecordProblems& problems, const char* key) {
+    problems.report(std::string("Missing or invalid ") + key + " in printer: ");
+}
+
+void readString(const Json::Value& json, const char* key, std::string& target,
+                RecordProblems& problems) {
     const Json::Value* value = findMember(json, key);
     if (value != nullptr && value->isString()) {
         target = value->asString();
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid " << key << " in printer: " << styledText(json)
-                           << std::endl;
+        reportMissing(problems, key);
     }
 }
 
-void readBool(const Json::Value& json, const char* key, bool& target) {
+void readBool(const Json::Value& json, const char* key, bool& target, RecordProblems& problems) {
     const Json::Value* value = findMember(json, key);
     if (value != nullptr && value->isBool()) {
         target = value->asBool();
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid " << key << " in printer: " << styledText(json)
-                           << std::endl;
+        reportMissing(problems, key);
     }
 }
 
@@ -120,22 +124,22 @@ PrinterPrivate::Data PrinterPrivate::data() const {
 
 PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& json, Start start) {
     if (!json.isObject()) {
-        BRINDLEX_LOG_ERROR << "Printer info not an object: " << styledText(json) << std::endl;
+        BRINDLEX_LOG_ERROR << "Printer info not an object: " << excerptText(json) << std::endl;
         return OTHER_CHANGE;
     }
     // Work on a copy and swap it in at the end, so readers never see a
     // half-updated record.
     Data next = start == FROM_NEW ? Data() : data();
     const Printer::State oldState = next.state;
+    RecordProblems problems(json);
 
-    readString(json, "displayName", next.displayName);
-    readBool(json, "canPrint", next.canPrint);
-    readBool(json, "canPrintToFile", next.canPrintToFile);
+    readString(json, "displayName", next.displayName, problems);
+    readBool(json, "canPrint", next.canPrint, problems);
+    readBool(json, "canPrintToFile", next.canPrintToFile, problems);
     {
         const Json::Value* value = findMember(json, "numberOfToolheads");
         if (value == nullptr || !readInt(*value, next.numberOfToolheads)) {
-            BRINDLEX_LOG_ERROR << "Missing or invalid numberOfToolheads in printer: "
-                               << styledText(json) << std::endl;
+            reportMissing(problems, "numberOfToolheads");
         }
     }
     {
@@ -143,11 +147,10 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
         if (value != nullptr && value->isString()) {
             next.state = stateFromString(value->asString());
         } else {
-            BRINDLEX_LOG_ERROR << "Missing or invalid state in printer: " << styledText(json)
-                               << std::endl;
+            reportMissing(problems, "state");
         }
     }
-    readBool(json, "hasHeatedPlatform", next.hasHeatedPlatform);
+    readBool(json, "hasHeatedPlatform", next.hasHeatedPlatform, problems);
 
     if (const Json::Value* names = findMember(json, "machineNames")) {
         if (names->isArray()) {
@@ -156,19 +159,19 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
                 if (name.isString()) {
                     next.machineNames.push_back(name.asString());
                 } else {
-                    BRINDLEX_LOG_ERROR << "Machine name not a string: " << styledText(name)
+                    BRINDLEX_LOG_ERROR << "Machine name not a string: " << excerptText(name)
                                        << std::endl;
                 }
             }
         } else {
-            BRINDLEX_LOG_ERROR << "machineNames not an array: " << styledText(*names) << std::endl;
+            BRINDLEX_LOG_ERROR << "machineNames not an array: " << excerptText(*names) << std::endl;
         }
     } else {
         next.machineNames.clear();
     }
 
-    readString(json, "profile_name", next.profileName);
-    next.buildVolume = parseBounds(json);
+    readString(json, "profile_name", next.profileName, problems);
+    next.buildVolume = parseBounds(json, problems);
 
     UpdateType result = OTHER_CHANGE;
     if (isConnectedState(oldState) && !isConnectedState(next.state)) {
@@ -181,14 +184,14 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
     if (printerType != nullptr && printerType->isString()) {
         next.type = printerTypeFromName(printerType->asString());
     } else {
-        BRINDLEX_LOG_ERROR << "Missing or invalid printerType: " << styledText(json) << std::endl;
+        problems.report("Missing or invalid printerType: ");
     }
 
     const Json::Value* portName = findMember(json, "port_name");
     if (portName != nullptr && portName->isString()) {
         next.portName = portName->asString();
     } else if (portName != nullptr && !portName->isNull()) {
-        BRINDLEX_LOG_ERROR << "Invalid port_name in printer: " << styledText(json) << std::endl;
+        problems.report("Invalid port_name in printer: ");
     }
 
     next.firmwareVersion = parseFirmwareVersion(json);
@@ -207,7 +210,7 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
                 }
             }
             if (!tools->isObject()) {
-                BRINDLEX_LOG_ERROR << "Invalid tool temperatures: " << styledText(*tools)
+                BRINDLEX_LOG_ERROR << "Invalid tool temperatures: " << excerptText(*tools)
                                    << std::endl;
             }
         }
@@ -217,12 +220,12 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
                 readTruncatedInt((*platforms)[0], degrees)) {
                 next.toolTemperature.heatedPlatforms.push_back(degrees);
             } else if (!platforms->isArray()) {
-                BRINDLEX_LOG_ERROR << "Invalid platform temperatures: " << styledText(*platforms)
+                BRINDLEX_LOG_ERROR << "Invalid platform temperatures: " << excerptText(*platforms)
                                    << std::endl;
             }
         }
     } else if (temperature != nullptr) {
-        BRINDLEX_LOG_ERROR << "Invalid temperature: " << styledText(*temperature) << std::endl;
+        BRINDLEX_LOG_ERROR << "Invalid temperature: " << excerptText(*temperature) << std::endl;
     }
 
     next.toolheadTargetTemperature.clear();
@@ -235,7 +238,7 @@ PrinterPrivate::UpdateType PrinterPrivate::updateFromJson(const Json::Value& jso
             }
         }
     } else if (targets != nullptr && !targets->isNull()) {
-        BRINDLEX_LOG_ERROR << "Invalid toolhead_target_temperature: " << styledText(*targets)
+        BRINDLEX_LOG_ERROR << "Invalid toolhead_target_temperature: " << excerptText(*targets)
                            << std::endl;
     }
 
@@ -259,9 +262,14 @@ Printer::State stateFromString(const std::string& text) {
 }
 
 Printer::BuildVolume parseBounds(const Json::Value& printerJson) {
+    RecordProblems problems(printerJson);
+    return parseBounds(printerJson, problems);
+}
+
+Printer::BuildVolume parseBounds(const Json::Value& printerJson, RecordProblems& problems) {
     const Json::Value* volume = findMember(printerJson, "build_volume");
     if (volume == nullptr) {
-        BRINDLEX_LOG_ERROR << "Missing build_volume" << styledText(printerJson) << std::endl;
+        problems.report("Missing build_volume: ");
         return {};
     }
     float size[3] = {0, 0, 0};
@@ -270,7 +278,7 @@ Printer::BuildVolume parseBounds(const Json::Value& printerJson) {
         ok = readFloat((*volume)[i], size[i]);
     }
     if (!ok) {
-        BRINDLEX_LOG_ERROR << "Invalid build_volume: " << styledText(printerJson) << std::endl;
+        problems.report("Invalid build_volume: ");
         return {};
     }
     Printer::BuildVolume bounds;
@@ -290,7 +298,7 @@ FirmwareVersion parseFirmwareVersion(const Json::Value& printerJson) {
     }
     int number = 0;
     if (!readInt(*value, number)) {
-        BRINDLEX_LOG_ERROR << "Firmware version has unexpected type: " << styledText(*value)
+        BRINDLEX_LOG_ERROR << "Firmware version has unexpected type: " << excerptText(*value)
                            << std::endl;
         return FirmwareVersion();
     }

@@ -10,6 +10,8 @@
 
 namespace brindlex {
 
+class RecordProblems;
+
 // The data of a Printer and its update from the service's JSON. The client
 // reaches it through PrinterPrivate::of.
 class PrinterPrivate {
@@ -66,6 +68,8 @@ private:
 
 Printer::State stateFromString(const std::string& text);
 Printer::BuildVolume parseBounds(const Json::Value& printerJson);
+// The same, reporting its problem among those of the whole record.
+Printer::BuildVolume parseBounds(const Json::Value& printerJson, RecordProblems& problems);
 FirmwareVersion parseFirmwareVersion(const Json::Value& printerJson);
 Printer::Type printerTypeFromName(const std::string& text);
 
