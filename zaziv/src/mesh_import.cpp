@@ -12,6 +12,7 @@
 
 #include "import_budget.h"
 #include "indexed_mesh_build.h"
+#include "memory_file_system.h"
 #include "mesh_import_triangles.h"
 #include "mesh_private.h"
 
@@ -40,11 +41,22 @@ public:
 
     const aiScene* readFile(const std::string& path) { return importer_.ReadFile(path, 0); }
 
+    // The image is read as the one file of a file system of its own: the
+    // reader's own in-memory path hands it out again under other names (an
+    // OBJ file's material library), which the reader cannot parse safely.
+    // The importer keeps the file system until it goes, so `data` must
+    // outlive it.
     const aiScene* readMemory(const std::vector<char>& data, const std::string& hint) {
-        return importer_.ReadFileFromMemory(data.data(), data.size(), 0, hint.c_str());
+        if (hint.size() > kMaxHintLength) return nullptr;
+        const std::string name = "memory." + hint;
+        importer_.SetIOHandler(new import::MemoryFileSystem(name, data.data(), data.size()));
+        return importer_.ReadFile(name, 0);
     }
 
 private:
+    // As long a hint as the reader's own in-memory path takes.
+    static constexpr size_t kMaxHintLength = 200;
+
     Assimp::Importer importer_;
 };
 
