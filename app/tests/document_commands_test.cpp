@@ -190,10 +190,46 @@ TEST_F(DocumentCommandsTest, SaveAsWritesAThingThatOpensAgainEqualAndAFailedSave
     EXPECT_FALSE(commands.saveScene(nowhere, LibZaziv::kFileFormatZaziv));
     ASSERT_EQ(answers.shown().size(), 1u);
     EXPECT_EQ(answers.last().title, "Error saving \"" + nowhere + "\"");
+    EXPECT_EQ(answers.last().text, "The system said: No such file or directory.");
     EXPECT_TRUE(state.isModified());
     EXPECT_TRUE(window.isWindowModified());
     EXPECT_EQ(state.documentLocation(), target + ".zaziv");
     EXPECT_EQ(window.windowFilePath(), "pair.zaziv");
+}
+
+// A save that fails says why, as the system said it: a full disk is no
+// question of permission.
+TEST_F(DocumentCommandsTest, AFailedSaveSaysWhatTheSystemSaid) {
+    if (!QFileInfo("/dev/full").exists()) GTEST_SKIP() << "no /dev/full";
+    commands.addFile(boxFile("a.stl"));
+    const QString noSpace =
+        "There is no space left on the disk. Free some space or save to another location.";
+    const struct {
+        const char* what;
+        QString path;
+        const LibZaziv::FileFormat* format;
+        QString text;
+        const char* logged;
+    } cases[] = {
+        {"thing on a full disk", "/dev/full", LibZaziv::kFileFormatZaziv, noSpace,
+         "No space left on device"},
+        {"model on a full disk", "/dev/full", LibZaziv::kFileFormatStlBinary, noSpace,
+         "No space left on device"},
+        {"name too long", QString::fromStdString(files.filePath(std::string(300, 'n') + ".zaziv")),
+         LibZaziv::kFileFormatZaziv, "The system said: File name too long.", "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        ModalAnswerer answers;
+        answers.pressCaption(QStringLiteral("&OK"));
+        EXPECT_FALSE(commands.saveScene(c.path, c.format));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.last().title, "Error saving \"" + c.path + "\"");
+        EXPECT_EQ(answers.last().text, c.text);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_FALSE(state.hasSaveLocation());
+    }
 }
 
 TEST_F(DocumentCommandsTest, SaveWritesInPlaceOnceTheDocumentHasASaveLocation) {

@@ -4,6 +4,7 @@
 
 #include <app_support/program_home.h>
 
+#include <testsupport/scoped_env.h>
 #include <testsupport/temp_dir.h>
 
 #include <brindlex/in_memory_log.h>
@@ -174,14 +175,41 @@ TEST(LogFiles, AFileThatCannotBeOpenedIsReportedOnStandardError) {
     EXPECT_EQ(logs.entryList(QDir::Files).size(), 0);
 }
 
-TEST(LogFiles, WithoutAThingsFolderThereIsNoFileAndNoMessage) {
-    apptest::ProgramHome home;
-    writeFile(home.thingsPath().toStdString(), "a file in the way");
-    StartupLog startup;
-    testing::internal::CaptureStderr();
-    initializeLogging("Loomstead");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(readFile(home.thingsPath().toStdString()), "a file in the way");
+// A file in the things folder's place: the log goes into the program's data
+// folder, else into the temporary folder, and standard error says where.
+TEST(LogFiles, WithoutAThingsFolderTheLogGoesElsewhereAndStandardErrorSaysWhere) {
+    struct Case {
+        const char* what;
+        bool dataFolderBlocked;
+    };
+    for (const Case& c : {Case{"data folder", false}, Case{"temporary folder", true}}) {
+        SCOPED_TRACE(c.what);
+        apptest::ProgramHome home;
+        testsupport::TempDir temporary;
+        testsupport::ScopedEnv env;
+        env.set("TMPDIR", temporary.path());
+        writeFile(home.thingsPath().toStdString(), "a file in the way");
+        if (c.dataFolderBlocked) {
+            writeFile(QDir(home.dataHome()).filePath("Vantrell").toStdString(), "in the way");
+        }
+        const QString expected =
+            c.dataFolderBlocked
+                ? QDir(QString::fromStdString(temporary.path())).filePath("Loomstead Logs")
+                : QDir(home.dataHome()).filePath("Vantrell/Loomstead/Logs");
+
+        StartupLog startup;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(initializeLogging("Loomstead"), expected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot make the folder " + home.thingsPath().toStdString() +
+                      "; this run's log is kept in " + expected.toStdString() + "\n");
+        EXPECT_EQ(readFile(home.thingsPath().toStdString()), "a file in the way");
+        const QStringList files = logFiles(expected);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_NE(readFile(QDir(expected).filePath(files.first()).toStdString())
+                      .find("On-disk log initialized in "),
+                  std::string::npos);
+    }
 }
 
 TEST(LogFiles, WithoutALogsFolderTheFileGoesIntoTheThingsFolder) {

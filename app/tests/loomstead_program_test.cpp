@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -257,6 +258,39 @@ TEST(LoomsteadProgram, ShowsWhatIsNewOnceAfterAnUpgradeOfMajorOrMinorVersion) {
         EXPECT_EQ(QSettings().value(QStringLiteral("postUpgradeMessageVersion")).toString(),
                   c.storedAfter);
     }
+}
+
+// A file where the things folder belongs: the start-up says so once, in a
+// box and on standard error, and the program goes on with its log elsewhere.
+TEST(LoomsteadProgram, AThingsFolderThatCannotBeMadeIsToldOnce) {
+    apptest::ProgramHome home;
+    testsupport::Standin standin;
+    testsupport::ScopedEnv env;
+    env.set("BRINDLEX_SOCKET", standin.address());
+    {
+        QFile blocker(home.thingsPath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("a file in the way");
+    }
+    const QString logs = QDir(home.dataHome()).filePath("Vantrell/Loomstead/Logs");
+
+    testing::internal::CaptureStderr();
+    const ProgramRun run =
+        runProgram({}, [](ModalAnswerer& answers) { answers.pressCaption(QStringLiteral("&OK")); });
+    const std::string error = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.titles, QStringList{"Untitled.zaziv"});
+    ASSERT_EQ(run.dialogs.size(), 1u);
+    EXPECT_EQ(run.dialogs[0].title, "Cannot make the folder \"" + home.thingsPath() + "\"");
+    EXPECT_TRUE(run.dialogs[0].text.endsWith("This run's log is kept in \"" + logs + "\"."))
+        << run.dialogs[0].text.toStdString();
+    const std::string said = "Cannot make the folder " + home.thingsPath().toStdString() +
+                             "; this run's log is kept in " + logs.toStdString() + "\n";
+    const std::string::size_type at = error.find(said);
+    EXPECT_NE(at, std::string::npos) << error;
+    EXPECT_EQ(error.find("Cannot make the folder", at + 1), std::string::npos) << error;
+    EXPECT_EQ(QDir(logs).entryList({"Loomstead-*.log"}, QDir::Files).size(), 1);
 }
 
 }  // namespace

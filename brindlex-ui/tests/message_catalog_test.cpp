@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,10 @@ const std::vector<ExpectedButton> OK{{"&OK", 0, true}};
 
 #define PLAIN(Name) #Name, [](QWidget * p, QSettings*) { return message::Name(p).box; }
 #define WITH_ARG(Name, arg) #Name, [](QWidget * p, QSettings*) { return message::Name(arg, p).box; }
+#define SAVING(error)                                                         \
+    "ErrorSavingModel " #error, [](QWidget* p, QSettings*) {                  \
+        return message::ErrorSavingModel("/home/u/cube.zaziv", error, p).box; \
+    }
 
 // The whole catalogue: wording, buttons with codes and default, icon and key.
 const std::vector<Expected>& catalogue() {
@@ -101,6 +106,33 @@ const std::vector<Expected>& catalogue() {
         {WITH_ARG(ErrorSavingModel, "/home/u/cube.zaziv"), "Error saving \"/home/u/cube.zaziv\"",
          "Ensure that you have permission to save files in that location.", OK, Icon::Critical,
          nullptr},
+        // A failed save says what the system said.
+        {SAVING(EACCES), "Error saving \"/home/u/cube.zaziv\"",
+         "Ensure that you have permission to save files in that location.", OK, Icon::Critical,
+         nullptr},
+        {SAVING(ENOSPC), "Error saving \"/home/u/cube.zaziv\"",
+         "There is no space left on the disk. Free some space or save to another location.", OK,
+         Icon::Critical, nullptr},
+        {SAVING(EROFS), "Error saving \"/home/u/cube.zaziv\"",
+         "That location is read-only. Save to another location.", OK, Icon::Critical, nullptr},
+        {SAVING(ENAMETOOLONG), "Error saving \"/home/u/cube.zaziv\"",
+         "The system said: File name too long.", OK, Icon::Critical, nullptr},
+        {"ThingsFolderUnavailable",
+         [](QWidget* p, QSettings*) {
+             return message::ThingsFolderUnavailable("/home/u/My Things", "/tmp/%1 Logs", p).box;
+         },
+         "Cannot make the folder \"/home/u/My Things\"",
+         "Something that is no folder has its name, so examples, custom profiles and logs cannot "
+         "be kept there. This run's log is kept in \"/tmp/%1 Logs\".",
+         OK, Icon::Warning, nullptr},
+        {"ThingsFolderUnavailable without a log",
+         [](QWidget* p, QSettings*) {
+             return message::ThingsFolderUnavailable("/home/u/My Things", "", p).box;
+         },
+         "Cannot make the folder \"/home/u/My Things\"",
+         "Something that is no folder has its name, so examples, custom profiles and logs cannot "
+         "be kept there. This run keeps no log.",
+         OK, Icon::Warning, nullptr},
         {WITH_ARG(FileChooserOverwriteConfirm, "cube.stl"),
          "A file named \"cube.stl\" already exists",
          "Do you want to replace it?",
@@ -348,7 +380,7 @@ protected:
 // Every row is checked on the box as the user sees it, shown modally and
 // answered once with each of its buttons.
 TEST_F(Catalogue, EveryMessageShowsItsWordingButtonsIconAndKey) {
-    EXPECT_EQ(catalogue().size(), 68u);
+    EXPECT_EQ(catalogue().size(), 74u);
     for (const Expected& row : catalogue()) {
         SCOPED_TRACE(row.name);
         QStringList captions;

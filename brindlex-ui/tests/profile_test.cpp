@@ -1,4 +1,5 @@
 #include <brindlex-ui/core/temporary_dir.h>
+#include <brindlex-ui/make_dialog/tessaloom_config.h>
 #include <brindlex-ui/profile/directory_profile.h>
 #include <brindlex-ui/profile/fake_profile.h>
 #include <brindlex-ui/profile/profile_json.h>
@@ -38,6 +39,11 @@ using Types = std::vector<Printer::Type>;
 
 const char* const kProfileJson =
     R"({"slicer": "tessaloom", "machine_type": ["corvela_2", "quintor_dual"]})";
+
+// Valid JSON nested deeper than the reader follows.
+QByteArray nestedTooDeeply() {
+    return "{\"slicer\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}";
+}
 
 Json::Value parse(const QByteArray& text) { return testsupport::parseJson(text.toStdString()); }
 
@@ -195,6 +201,78 @@ TEST_F(ProfileTest, CustomCopyKeepsEveryFileAndTakesTheNewPrinterTypes) {
     EXPECT_EQ(test::readFile(copy.filePath("notes/readme.txt")), "mine");
 }
 
+// A profile made from a template is whole or not there at all: a template
+// whose "profile.json" cannot be read makes nothing, and a copy whose
+// "profile.json" cannot be written goes again. A folder that was there
+// before stays as it was.
+TEST_F(ProfileTest, FailedCopyLeavesNoHalfMadeProfile) {
+    const DirectoryProfile broken = makeProfile("Broken", nestedTooDeeply());
+    const DirectoryProfile good = makeProfile("Good");
+    const ResourceProfile builtIn(":/profiles/Vantrell PLA Low");
+    test::writeFile(path("Profiles/Taken/mine.txt"), "mine");
+    const QDir profiles(path("Profiles"));
+    struct Case {
+        const char* what;
+        const Profile& profile;
+        QString name;
+        Types types;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"unreadable template",
+         broken,
+         "From Broken",
+         {Printer::CORVELA_2},
+         "profile.json does not contain valid JSON"},
+        {"custom copy without a type name",
+         good,
+         "From Good",
+         {Printer::TYPE_UNKNOWN},
+         "Invalid machine type"},
+        {"built-in copy without a type name",
+         builtIn,
+         "From Built-in",
+         {Printer::TYPE_UNKNOWN},
+         "Invalid machine type"},
+        {"name taken, unreadable template",
+         broken,
+         "Taken",
+         {},
+         "profile.json does not contain valid JSON"},
+        {"name taken", builtIn, "Taken", {}, "Failed to create QResource copy directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorOf([&] { c.profile.copyToDisk(profiles, c.name, c.types); }), c.error);
+        EXPECT_EQ(profiles.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{"Broken", "Good", "Taken"}));
+    }
+    EXPECT_EQ(QDir(path("Profiles/Taken")).entryList(QDir::Files), QStringList{"mine.txt"});
+}
+
+// The slicer settings of a custom profile fail with the reader's own errors
+// whatever the file holds.
+TEST_F(ProfileTest, SlicerSettingsReadOrFailWithTheirOwnError) {
+    const QString file = path("tessaloom.json");
+    struct Case {
+        const char* what;
+        QByteArray text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"commented", "// mine\n{\"version\": \"2.4.0\"}", "(no error)"},
+        {"broken", "{\"version\": ", "Failed to parse tessaloom.json"},
+        {"nested too deeply", nestedTooDeeply(), "Failed to parse tessaloom.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(file, c.text);
+        EXPECT_EQ(errorOf([&] { brindlex::readTessaloomConfig(file); }), c.error);
+    }
+    EXPECT_EQ(errorOf([&] { brindlex::readTessaloomConfig(path("missing.json")); }),
+              "Failed to open tessaloom.json");
+}
+
 TEST_F(ProfileTest, ProfileJsonProblemsAreReportedByTheOperationThatReadsIt) {
     struct Case {
         const char* what;
@@ -207,6 +285,7 @@ TEST_F(ProfileTest, ProfileJsonProblemsAreReportedByTheOperationThatReadsIt) {
     const Case cases[] = {
         {"missing file", QByteArray(), slicer, "profile.json is missing"},
         {"broken JSON", "{\"slicer\": ", slicer, "profile.json does not contain valid JSON"},
+        {"nested too deeply", nestedTooDeeply(), types, "profile.json does not contain valid JSON"},
         {"empty file", "", types, "profile.json does not contain valid JSON"},
         {"no slicer", R"({"machine_type": []})", slicer,
          "profile.json is missing the slicer field"},

@@ -29,6 +29,9 @@ std::string errorOf(const std::function<void()>& action) {
         action();
     } catch (const std::runtime_error& e) {
         return e.what();
+    } catch (const std::exception& e) {
+        // Not the error type the code promises.
+        return std::string("(unexpected exception) ") + e.what();
     }
     return "(no error)";
 }

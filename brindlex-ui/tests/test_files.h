@@ -12,7 +12,8 @@ namespace test {
 void writeFile(const QString& path, const QByteArray& content = "x");
 QByteArray readFile(const QString& path);
 
-// The message of the std::runtime_error the action throws, or "(no error)".
+// The message of the std::runtime_error the action throws, or "(no error)";
+// any other exception gives "(unexpected exception) <its message>".
 std::string errorOf(const std::function<void()>& action);
 
 // Makes a symbolic link at linkPath pointing to target.

@@ -13,6 +13,7 @@
 
 #include "import_budget.h"
 #include "indexed_mesh_build.h"
+#include "memory_file_system.h"
 #include "mesh_import_triangles.h"
 #include "mesh_private.h"
 
@@ -46,13 +47,23 @@ public:
         return std::unique_ptr<aiScene>(importer_.GetOrphanedScene());
     }
 
+    // The image is read as the one file of a file system of its own: the
+    // reader's own in-memory path hands it out again under other names (an
+    // OBJ file's material library), which the reader cannot parse safely.
+    // The importer keeps the file system until it goes, so `data` must
+    // outlive it.
     std::unique_ptr<aiScene> readMemory(const std::vector<char>& data, const std::string& hint) {
-        if (!importer_.ReadFileFromMemory(data.data(), data.size(), 0, hint.c_str()))
-            return nullptr;
+        if (hint.size() > kMaxHintLength) return nullptr;
+        const std::string name = "memory." + hint;
+        importer_.SetIOHandler(new import::MemoryFileSystem(name, data.data(), data.size()));
+        if (!importer_.ReadFile(name, 0)) return nullptr;
         return std::unique_ptr<aiScene>(importer_.GetOrphanedScene());
     }
 
 private:
+    // As long a hint as the reader's own in-memory path takes.
+    static constexpr size_t kMaxHintLength = 200;
+
     Assimp::Importer importer_;
 };
 

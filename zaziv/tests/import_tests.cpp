@@ -387,6 +387,10 @@ TEST(MeshImport, BadInputGivesAnEmptyMesh) {
          "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n"},
         {"OBJ index out of range", "beyond.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"},
         {"OBJ without vertices", "novertex.obj", "f 1 2 3\n"},
+        // The reader's own in-memory path read this image again as its
+        // material library and crashed on it.
+        {"OBJ naming a material library", "material.obj",
+         std::string("o\0a\ng\x03\nmtllib 1\n", 16)},
         {"OFF file", "shape.off", off},
         {"OFF file named stl", "shape_off.stl", off},
         {"PLY file named obj", "shape_ply.obj", ply},
@@ -405,6 +409,18 @@ TEST(MeshImport, BadInputGivesAnEmptyMesh) {
         ASSERT_NO_THROW(mesh = Mesh::fromMemory(bytes(c.contents), "bad", hint));
         expectEmpty(*mesh);
     }
+}
+
+// Material libraries are never read: in memory there is no other file, and a
+// file's own is not needed for the shape.
+TEST(MeshImport, ObjNamingMaterialsLoadsFromMemoryAsFromAFile) {
+    const std::string obj =
+        "mtllib shape.mtl\nmtllib memory.mtl\nusemtl red\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    testsupport::TempDir dir;
+    const std::shared_ptr<Mesh> fromFile = Mesh::fromFileName(dir.write("shape.obj", obj), "file");
+    const std::shared_ptr<Mesh> fromMemory = Mesh::fromMemory(bytes(obj), "memory", "obj");
+    ASSERT_EQ(fromMemory->triangles().size(), 1u);
+    EXPECT_EQ(cornersOf(*fromMemory), cornersOf(*fromFile));
 }
 
 TEST(MeshImport, ObjNegativeIndicesCountBackwards) {

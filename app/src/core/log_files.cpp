@@ -7,20 +7,48 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <iostream>
 #include <stdexcept>
 #include <vector>
 
-void initializeLogging(const QString& logName) {
-    const QString things = thingsDirectoryAbsolutePath();
-    if (!QDir().mkpath(things)) {
-        return;
+namespace {
+
+// The folder for the log when the things folder cannot be made: "Logs" of
+// the program's data folder, else a folder of its own in the temporary
+// folder; empty when neither can be made.
+QString fallbackLogFolder(const QString& logName) {
+    const QString candidates[] = {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath(QStringLiteral("Logs")),
+        QDir::temp().filePath(logName + QStringLiteral(" Logs")),
+    };
+    for (const QString& folder : candidates) {
+        if (QDir::isAbsolutePath(folder) && QDir().mkpath(folder)) return folder;
     }
-    // Without a "Logs" folder the file goes into the things folder itself.
+    return QString();
+}
+
+}  // namespace
+
+QString initializeLogging(const QString& logName) {
+    const QString things = thingsDirectoryAbsolutePath();
     QDir logs(things);
-    logs.mkdir(QStringLiteral("Logs"));
-    logs.cd(QStringLiteral("Logs"));
+    if (QDir().mkpath(things)) {
+        // Without a "Logs" folder the file goes into the things folder itself.
+        logs.mkdir(QStringLiteral("Logs"));
+        logs.cd(QStringLiteral("Logs"));
+    } else {
+        const QString fallback = fallbackLogFolder(logName);
+        std::cerr << "Cannot make the folder " << things.toLocal8Bit().toStdString();
+        if (fallback.isEmpty()) {
+            std::cerr << "; this run keeps no log file\n";
+            return QString();
+        }
+        std::cerr << "; this run's log is kept in " << fallback.toLocal8Bit().toStdString() << "\n";
+        logs.setPath(fallback);
+    }
 
     QFileInfoList older = logs.entryInfoList(QStringList{logName + QStringLiteral("*.log")},
                                              QDir::Files | QDir::CaseSensitive, QDir::Time);
@@ -43,4 +71,5 @@ void initializeLogging(const QString& logName) {
     } catch (const std::runtime_error& e) {
         std::cerr << "Failed to open file for logging:\tpath: " << path << "\t" << e.what() << "\n";
     }
+    return logs.absolutePath();
 }

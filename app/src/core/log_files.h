@@ -8,4 +8,10 @@
 // same log name are removed, oldest first, until four remain. A file that
 // cannot be opened is reported on standard error and logging goes on as
 // before. Never throws.
-void initializeLogging(const QString& logName);
+//
+// When the things folder cannot be made (something that is no folder has
+// its name), the file goes into "Logs" of the program's data folder, or of
+// a folder "<logName> Logs" in the temporary folder when that cannot be
+// made either; standard error says so once. Returns the folder the file was
+// meant for (empty when there was none).
+QString initializeLogging(const QString& logName);

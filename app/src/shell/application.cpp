@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGLWidget>
 #include <QKeySequence>
 #include <QMenu>
@@ -80,6 +81,8 @@ public:
     brindlex::WidgetFactory widgetFactory;
     QGLWidget sharedGLWidget;
     std::string serviceAddress;
+    // Where this run's log file went (empty when there was none).
+    QString logFolder;
 };
 
 Application::Application(int* argc, char** argv, const QString& logName,
@@ -87,7 +90,7 @@ Application::Application(int* argc, char** argv, const QString& logName,
     : QApplication(*argc, argv), d(std::make_unique<Private>(version)) {
     initializeResources();
     initializeThingsDirectory();
-    initializeLogging(logName);
+    d->logFolder = initializeLogging(logName);
     initializeProfilesDirectory();
     createMenuBar();
     Vantrell::logQGLFormat(d->sharedGLWidget.format());
@@ -107,6 +110,15 @@ Application::Application(int* argc, char** argv, const QString& logName,
 
     setQuitOnLastWindowClosed(!runsWithoutWindows());
     checkForUpdates();
+}
+
+void Application::reportUnavailableThingsDirectory() const {
+    const QString things = thingsDirectoryAbsolutePath();
+    if (QFileInfo(things).isDir()) return;
+    BRINDLEX_LOG_ERROR << "The things folder " << things.toStdString() << " cannot be made"
+                       << std::endl;
+    // Standard error has said so already, with the log file's place.
+    message::ThingsFolderUnavailable(things, d->logFolder).exec();
 }
 
 Application::~Application() {

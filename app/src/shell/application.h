@@ -48,6 +48,12 @@ public:
     QGLWidget* sharedGLWidget() const;
     QNetworkAccessManager* networkAccessManager() const;
 
+    // When the user's things folder could not be made, tells the user so in
+    // a box, with where this run's log is kept instead (standard error has
+    // said so when the log was opened); nothing otherwise. The start-up
+    // calls it once, after the application object is made.
+    void reportUnavailableThingsDirectory() const;
+
     // Asks the update host for its manifest and offers the newest release
     // when it is newer than the running program. The host is the setting
     // "updateHost" (a host name, optionally with ":" and a port), else the

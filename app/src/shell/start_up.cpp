@@ -42,6 +42,7 @@ int suite::loomsteadMain(int argc, char** argv) {
             reportMissingOpenGL(QStringLiteral("Loomstead"));
             return 1;
         }
+        app.reportUnavailableThingsDirectory();
         const bool firstRunMessageShown = app.preferences()->firstRunMessageShown();
         if (openFileArguments(commandLine.parse(), app) == 0) app.createEditor(QString());
         BRINDLEX_LOG_INFO << "Time to finish creating EditorWindows: "

@@ -155,8 +155,8 @@ bool DocumentCommands::saveScene(const QString& filePath, const LibZaziv::FileFo
         std::unique_ptr<LibZaziv::Zaziv> thing(scene_->toZaziv());
         writeZaziv(thing.get(), filePath, format);
     } catch (const LibZaziv::IOError& e) {
-        BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
-        message::ErrorSavingModel(filePath, window_).exec();
+        BRINDLEX_LOG_ERROR << e.formattedString() << systemErrorText(e) << std::endl;
+        message::ErrorSavingModel(filePath, e.systemError, window_).exec();
         return false;
     } catch (const std::runtime_error& e) {
         BRINDLEX_LOG_ERROR << e.what() << std::endl;

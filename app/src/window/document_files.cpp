@@ -4,11 +4,13 @@
 #include <brindlex-ui/core/temporary_dir.h>
 #include <brindlex/log.h>
 #include <zaziv/file_format.h>
+#include <zaziv/io_error.h>
 #include <zaziv/zaziv.h>
 
 #include <QObject>
 #include <QStringList>
 
+#include <cstring>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,11 @@ void writeZaziv(LibZaziv::Zaziv* thing, const QString& filePath,
                       << std::endl;
     if (path.isEmpty()) throw std::logic_error("writeZaziv: empty path");
     thing->write(path.toStdString(), format);
+}
+
+std::string systemErrorText(const LibZaziv::IOError& error) {
+    if (error.systemError == 0) return std::string();
+    return std::string(": ") + std::strerror(error.systemError);
 }
 
 QFileInfo writeZazivToTemporaryDir(LibZaziv::Zaziv* thing, const QString& baseName) {

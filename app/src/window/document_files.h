@@ -5,15 +5,22 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <string>
+
 namespace LibZaziv {
 class Zaziv;
 struct FileFormat;
+struct IOError;
 }  // namespace LibZaziv
 
 // The printing program's one way of writing a scene to a file. The path must
 // not be empty; the writer's exceptions pass to the caller.
 void writeZaziv(LibZaziv::Zaziv* thing, const QString& filePath,
                 const LibZaziv::FileFormat* format);
+
+// ": <the system's words>" for a failure with a system error number, else
+// empty: what the log adds to the writer's error.
+std::string systemErrorText(const LibZaziv::IOError& error);
 
 // Writes the thing as "<baseName>.zaziv" into a new managed temporary folder
 // (one per call, removed when the program ends), so that two makes of one

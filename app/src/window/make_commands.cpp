@@ -77,8 +77,8 @@ void MakeCommands::showMakeDialog(bool toFile) {
     try {
         file = writeZazivToTemporaryDir(thing.get(), baseName);
     } catch (const LibZaziv::IOError& e) {
-        BRINDLEX_LOG_ERROR << e.formattedString() << std::endl;
-        message::ErrorSavingModel(QString::fromStdString(e.path), window_).exec();
+        BRINDLEX_LOG_ERROR << e.formattedString() << systemErrorText(e) << std::endl;
+        message::ErrorSavingModel(QString::fromStdString(e.path), e.systemError, window_).exec();
         return;
     } catch (const std::exception& e) {
         BRINDLEX_LOG_ERROR << e.what() << std::endl;

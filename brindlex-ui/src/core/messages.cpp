@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace message {
@@ -91,6 +93,42 @@ QUESTION(DiscardScanFromComputerAndGallerion)
 QUESTION(KillScanToClose)
 QUESTION(QuitVelmarineBeforeSaving)
 QUESTION_1(UpdatesAvailable)
+
+namespace {
+
+// The catalogue row that says why a save failed.
+const char* savingErrorName(int systemError) {
+    switch (systemError) {
+        case 0:
+        case EACCES:
+        case EPERM:
+            return "ErrorSavingModel";
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return "ErrorSavingModelNoSpace";
+        case EROFS:
+            return "ErrorSavingModelReadOnly";
+        default:
+            return "ErrorSavingModelSystemError";
+    }
+}
+
+}  // namespace
+
+ErrorSavingModel::ErrorSavingModel(const QString& path, QWidget* parent)
+    : ErrorSavingModel(path, 0, parent) {}
+ErrorSavingModel::ErrorSavingModel(const QString& path, int systemError, QWidget* parent)
+    : Message(savingErrorName(systemError), parent,
+              {path, QString::fromLocal8Bit(std::strerror(systemError))}) {}
+void ErrorSavingModel::exec() { run(); }
+
+ThingsFolderUnavailable::ThingsFolderUnavailable(const QString& thingsPath,
+                                                 const QString& logFolder, QWidget* parent)
+    : Message(logFolder.isEmpty() ? "ThingsFolderUnavailableNoLog" : "ThingsFolderUnavailable",
+              parent, {thingsPath, logFolder}) {}
+void ThingsFolderUnavailable::exec() { run(); }
 
 MaterialPCLAlert::MaterialPCLAlert(QWidget* parent, QSettings* settings)
     : Message("MaterialPCLAlert", parent, {}, settings) {}

@@ -20,10 +20,9 @@ bool DirectoryProfile::operator==(const Profile& other) const {
 
 QDir DirectoryProfile::copyToDisk(const QDir& parent, const QString& name,
                                   const std::vector<Printer::Type>& machineTypes) const {
-    const QDir copy = recursiveCopyRename(parent, dir_, name);
-    writeProfileJson(copy.absoluteFilePath(profile_files::profileJsonName()), slicer(),
-                     machineTypes);
-    return copy;
+    // The template is read first: a broken one makes nothing.
+    return profile_files::makeProfileCopy(parent, name, slicer(), machineTypes,
+                                          [&] { return recursiveCopyRename(parent, dir_, name); });
 }
 
 QString DirectoryProfile::slicerConfigForService() const {

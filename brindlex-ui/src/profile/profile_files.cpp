@@ -1,9 +1,9 @@
 #include "profile/profile_files.h"
 
+#include "brindlex-ui/profile/profile_json.h"
+#include "brindlex-ui/util/file_utils.h"
 #include "brindlex-ui/util/text_editor.h"
 #include "util/ui_log.h"
-
-#include <json/reader.h>
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -16,20 +16,25 @@
 namespace brindlex {
 namespace profile_files {
 
-bool parseCommentedJson(const QByteArray& text, Json::Value& document) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.constData(), text.constData() + text.size(), &document, &errors);
-}
-
-Json::Value parseProfileJson(const QByteArray& text) {
-    Json::Value doc;
-    if (!parseCommentedJson(text, doc)) {
-        throw std::runtime_error("profile.json does not contain valid JSON");
+QDir makeProfileCopy(const QDir& parent, const QString& name, SlicerConfiguration::Slicer slicer,
+                     const std::vector<Printer::Type>& machineTypes,
+                     const std::function<QDir()>& copy) {
+    const QString target = parent.absoluteFilePath(name);
+    const bool wasThere = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    try {
+        const QDir made = copy();
+        writeProfileJson(made.absoluteFilePath(profileJsonName()), slicer, machineTypes);
+        return made;
+    } catch (...) {
+        if (!wasThere) {
+            try {
+                recursiveDelete(QDir(target));
+            } catch (const std::exception& e) {
+                BRINDLEX_UI_LOG(LogError, QString::fromStdString(e.what()));
+            }
+        }
+        throw;
     }
-    return doc;
 }
 
 namespace {

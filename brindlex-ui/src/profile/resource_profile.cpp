@@ -20,12 +20,12 @@ bool ResourceProfile::operator==(const Profile& other) const {
 
 QDir ResourceProfile::copyToDisk(const QDir& parent, const QString& name,
                                  const std::vector<Printer::Type>& machineTypes) const {
-    recursiveCopyResource(QResource(path_), parent, name);
-    QDir copy = parent;
-    if (!copy.cd(name)) throw std::runtime_error("Failed to create QResource copy directory");
-    writeProfileJson(copy.absoluteFilePath(profile_files::profileJsonName()), slicer(),
-                     machineTypes);
-    return copy;
+    return profile_files::makeProfileCopy(parent, name, slicer(), machineTypes, [&] {
+        recursiveCopyResource(QResource(path_), parent, name);
+        QDir copy = parent;
+        if (!copy.cd(name)) throw std::runtime_error("Failed to create QResource copy directory");
+        return copy;
+    });
 }
 
 QString ResourceProfile::slicerConfigForService() const {

@@ -35,7 +35,6 @@ protected:
     NOTICE(ModelBoundingBoxIsEmpty)                           \
     NOTICE(ZazivFileVersionError)                             \
     NOTICE(ObjectsUpdated)                                    \
-    NOTICE_1(ErrorSavingModel, path)                          \
     NOTICE(ImageLoadFailed)                                   \
     NOTICE(NothingOnPlate)                                    \
     NOTICE(FailedToStartPrint)                                \
@@ -90,6 +89,24 @@ BRINDLEX_UI_NOTICES(BRINDLEX_UI_NOTICE, BRINDLEX_UI_NOTICE_1)
 
 #undef BRINDLEX_UI_NOTICE
 #undef BRINDLEX_UI_NOTICE_1
+
+// A save of `path` failed. With the system's error number (errno) of the
+// failure the text says what the system said: no space left, a read-only
+// place, no permission or the system's own words for anything else; without
+// one (0) it asks for the permission to save there.
+struct ErrorSavingModel : Message {
+    explicit ErrorSavingModel(const QString& path, QWidget* parent = nullptr);
+    ErrorSavingModel(const QString& path, int systemError, QWidget* parent = nullptr);
+    void exec();
+};
+
+// The user's things folder `thingsPath` cannot be made; this run's log is
+// kept in `logFolder` instead (none when it is empty).
+struct ThingsFolderUnavailable : Message {
+    ThingsFolderUnavailable(const QString& thingsPath, const QString& logFolder,
+                            QWidget* parent = nullptr);
+    void exec();
+};
 
 // The flexible filament reminder; may be silenced.
 struct MaterialPCLAlert : Message {
