@@ -118,8 +118,13 @@ struct Window {
             residentThen = residentBytes();
             heapThen = heapBytes();
         });
+        loaded = QObject::connect(window, &LoomsteadWindow::fileLoaded, window,
+                                  [this] { loadedAt = Clock::now(); });
     }
-    ~Window() { QObject::disconnect(drawn); }
+    ~Window() {
+        QObject::disconnect(drawn);
+        QObject::disconnect(loaded);
+    }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -143,9 +148,12 @@ struct Window {
     int frames = 0;
     bool modelShown = false;
     Clock::time_point modelShownAt;
+    // When the read file was handed to the scene.
+    Clock::time_point loadedAt;
     double residentThen = 0;
     double heapThen = 0;
     QMetaObject::Connection drawn;
+    QMetaObject::Connection loaded;
 };
 
 // The one editor window the application has open; null when it has none or
@@ -234,6 +242,8 @@ struct Start {
     double application = 0;
     double window = 0;
     double frame = 0;
+    // From the start to the scene receiving the read model.
+    double inScene = 0;
 };
 
 // An untimed start (not `timed`) counts as no iteration.
@@ -267,6 +277,7 @@ bool startToFirstFrame(const std::string& path, Start* sum, benchmark::State& st
     sum->application += application;
     sum->window += window;
     sum->frame += frame;
+    sum->inScene += std::chrono::duration<double>(shown.loadedAt - begin).count();
     if (timed) state.SetIterationTime(frame);
     return true;
 }
@@ -276,6 +287,7 @@ void reportStart(const Start& sum, benchmark::State& state) {
     state.counters["application_s"] = sum.application / n;
     state.counters["window_with_file_s"] = sum.window / n;
     state.counters["first_frame_s"] = sum.frame / n;
+    state.counters["in_scene_s"] = sum.inScene / n;
 }
 
 // Mesa's on-disk shader cache in a folder of its own while it lives; Mesa
