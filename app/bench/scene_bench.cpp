@@ -154,11 +154,10 @@ void BM_PickOneMillionTriangles(benchmark::State& state) {
 BENCHMARK(BM_PickOneMillionTriangles)->Unit(benchmark::kMicrosecond);
 
 // Adding a part of 1,000,000 triangles, as opening a model does on the GUI
-// thread before its first frame: the add only hands the tree's build to the
-// worker thread and goes on. Measured against adding a part whose mesh has
-// its tree already (nothing to hand over), and against the time until the
-// tree is ready. A hover at once, before the tree is ready, tests every
-// triangle instead of waiting for it.
+// thread before its first frame: the add builds no tree. Measured against
+// adding a part whose mesh has its tree already, and against the time until
+// the tree is ready. The first hover tests every triangle and hands the
+// tree's build to the worker thread instead of waiting for it.
 void BM_AddPartWhileItsTreeBuilds(benchmark::State& state) {
     if (!MeshBvh::waitUntilBuilt(millionTriangles())) state.SkipWithError("no pick tree");
     double addSeconds = 0, addThreadSeconds = 0, knownAddSeconds = 0, firstPickSeconds = 0,

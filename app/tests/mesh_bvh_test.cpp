@@ -296,8 +296,9 @@ TEST_F(MeshBvhSceneTest, TransformedPartsArePickedAlikeBeforeAndAfterTheirTreesA
             ? static_cast<SceneNode*>(plain)
             : twin;
 
-    // One build per mesh, none yet done: every triangle is tested.
-    EXPECT_EQ(builds.count(), 2u);
+    // Adding parts builds nothing, so that opening a model costs no more;
+    // the first picks test every triangle and start one build per mesh.
+    EXPECT_EQ(builds.count(), 0u);
     EXPECT_EQ(MeshBvh::built(ball), nullptr);
     const auto expectRightParts = [&] {
         EXPECT_EQ(scene->pickNode(screenPoint({0, 0, 0})), box);

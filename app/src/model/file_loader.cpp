@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -104,6 +108,11 @@ void FileLoader::load(const QString& path, QObject* context, FinishStep finish) 
             file->found = true;
             file->error = std::current_exception();
         }
+#ifdef __GLIBC__
+        // The reader's copies of the file went free in this worker's own
+        // heap, where they would stay resident: hand them back.
+        malloc_trim(0);
+#endif
         const std::lock_guard<std::mutex> lock(link->mutex);
         FileLoader* loader = link->loader;
         if (!loader) return;

@@ -82,15 +82,6 @@ void adoptMachineSelection(SceneNode* node, MachineSelection* selection) {
     for (SceneNode* child : node->children()) adoptMachineSelection(child, selection);
 }
 
-// Pick trees are built off the GUI thread from the moment a part is added,
-// so that hovering it soon tests only the triangles near the mouse.
-void startPickTrees(const SceneNode* node) {
-    if (const auto* mesh = dynamic_cast<const MeshNode*>(node)) {
-        suite::MeshBvh::startBuilding(mesh->mesh());
-    }
-    for (const SceneNode* child : node->children()) startPickTrees(child);
-}
-
 bool inSubtree(const SceneNode* node, const SceneNode* subtree) {
     for (; node; node = node->parent()) {
         if (node == subtree) return true;
@@ -260,7 +251,6 @@ void Scene::addPart(SceneNode* node) {
     d->detached.removeOne(node);
     adoptMachineSelection(node, d->editorState->machineSelection());
     d->partsRoot->addChild(node);
-    startPickTrees(node);
     emit updated();
 }
 
@@ -287,7 +277,6 @@ QList<SceneNode*> Scene::nodesFromZaziv(const LibZaziv::Zaziv& thing) {
         }
         if (prepareNewNode(node.get())) {
             d->partsRoot->addChild(node.get());
-            startPickTrees(node.get());
             added.append(node.release());
             emit updated();
         }

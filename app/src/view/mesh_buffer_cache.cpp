@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,11 @@ std::size_t cornerBound(const LibZaziv::Mesh& mesh) {
     return 3 * faces;
 }
 
+// A unit normal's coordinate as OpenGL reads a signed byte: 127 is 1.
+signed char normalByte(double coordinate) {
+    return static_cast<signed char>(std::lround(std::clamp(coordinate, -1.0, 1.0) * 127.0));
+}
+
 // Flat shading: each corner with the normal of its face, corners in the
 // face's own order. Returns the corners written.
 int writeCorners(const LibZaziv::Mesh& mesh, Corner* out) {
@@ -57,9 +63,10 @@ int writeCorners(const LibZaziv::Mesh& mesh, Corner* out) {
         for (auto face = part.faces_begin(); face != part.faces_end(); ++face) {
             if (part.status(*face).deleted()) continue;
             const LibZaziv::IndexedMesh::Normal& n = part.normal(*face);
+            const signed char normal[3] = {normalByte(n[0]), normalByte(n[1]), normalByte(n[2])};
             for (auto corner = part.cfv_iter(*face); corner.is_valid(); ++corner) {
                 const LibZaziv::IndexedMesh::Point& p = part.point(*corner);
-                *next++ = Corner{{float(n[0]), float(n[1]), float(n[2])},
+                *next++ = Corner{{normal[0], normal[1], normal[2], 0},
                                  {float(p[0]), float(p[1]), float(p[2])}};
             }
         }

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-static_assert(sizeof(MeshBuffers::Corner) == 6 * sizeof(float), "corners are packed");
+static_assert(sizeof(MeshBuffers::Corner) == 16, "corners are packed");
 
 MeshBuffers::MeshBuffers(const LibZaziv::Mesh* mesh, QOpenGLContextGroup* group,
                          unsigned int buffer, int vertexCount)
@@ -28,7 +28,7 @@ void MeshBuffers::draw() const {
     gl->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glNormalPointer(GL_FLOAT, sizeof(Corner),
+    glNormalPointer(GL_BYTE, sizeof(Corner),
                     reinterpret_cast<const void*>(offsetof(Corner, normal)));
     glVertexPointer(3, GL_FLOAT, sizeof(Corner),
                     reinterpret_cast<const void*>(offsetof(Corner, position)));

@@ -10,14 +10,15 @@ class Mesh;
 
 // The vertex buffer one mesh was uploaded to in one OpenGL context group:
 // three corners per triangle, each a normal (the face's own, for flat
-// shading) and a position, as floats. Held through a shared pointer by every
+// shading, in signed bytes: a light's angle in steps far below what a pixel
+// shows) and a position, as floats. Held through a shared pointer by every
 // node that shows the mesh; the last holder hands the buffer back to
 // MeshBufferCache, which frees it once a context of its group is current.
 class MeshBuffers {
 public:
     // One corner as the buffer holds it.
     struct Corner {
-        float normal[3];
+        signed char normal[4];  // x, y, z, then padding to 4 bytes
         float position[3];
     };
 
