@@ -5,18 +5,25 @@
 #include <model/mesh_node.h>
 #include <model/scene.h>
 #include <view/mesh_buffer_cache.h>
+#include <view/mesh_buffers.h>
+
+#include <app_support/test_meshes.h>
+#include <zaziv/mesh.h>
 
 #include <QGLWidget>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLFunctions_2_1>
 
 #include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,6 +81,45 @@ protected:
         return pixels;
     }
 };
+
+// A mesh big enough to be written by several threads comes out whole and in
+// the order of its faces, each corner with its face's normal.
+TEST_F(MeshNodeGLTest, ABigMeshIsUploadedWholeInTheOrderOfItsFaces) {
+    const std::shared_ptr<LibZaziv::Mesh> mesh = scenetest::sphereMesh(20, 200, 400, "big");
+    const LibZaziv::IndexedMesh& part = mesh->getConnectedMeshes().at(0);
+    ASSERT_EQ(mesh->getConnectedMeshes().size(), 1u);
+    ASSERT_GT(part.n_faces(), 150000u);
+
+    const std::shared_ptr<const MeshBuffers> buffers = MeshBufferCache::acquire(mesh);
+    ASSERT_NE(buffers, nullptr);
+    const std::size_t corners = 3 * part.n_faces();
+    std::vector<MeshBuffers::Corner> read(corners + 1);
+    auto* gl = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_2_1>();
+    ASSERT_NE(gl, nullptr);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffers->buffer());
+    GLint size = 0;
+    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    ASSERT_EQ(std::size_t(size), corners * sizeof(MeshBuffers::Corner));
+    gl->glGetBufferSubData(GL_ARRAY_BUFFER, 0, size, read.data());
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    std::size_t at = 0, wrong = 0;
+    for (auto face = part.faces_begin(); face != part.faces_end(); ++face) {
+        const auto& n = part.normal(*face);
+        for (auto corner = part.cfv_iter(*face); corner.is_valid(); ++corner, ++at) {
+            const auto& p = part.point(*corner);
+            const MeshBuffers::Corner& c = read[at];
+            bool same = true;
+            for (int i = 0; i < 3; ++i) {
+                same = same && c.position[i] == float(p[i]) &&
+                       std::abs(c.normal[i] - n[i] * 127.0) <= 0.5 + 1e-9;
+            }
+            if (!same) ++wrong;
+        }
+    }
+    EXPECT_EQ(at, corners);
+    EXPECT_EQ(wrong, 0u);
+}
 
 TEST_F(MeshNodeGLTest, TwoNodesOnOneMeshShareOneBufferFreedWithTheLast) {
     std::shared_ptr<LibZaziv::Mesh> mesh = square();

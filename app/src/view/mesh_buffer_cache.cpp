@@ -12,8 +12,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -55,23 +57,65 @@ signed char normalByte(double coordinate) {
     return static_cast<signed char>(std::lround(std::clamp(coordinate, -1.0, 1.0) * 127.0));
 }
 
+// Faces [begin, end) of one part, whose corners go from `firstCorner` on.
+struct FaceRun {
+    const LibZaziv::IndexedMesh* part;
+    int begin;
+    int end;
+    std::size_t firstCorner;
+};
+
+// Runs this long are shared out among threads: a big mesh's buffer is
+// written, and its fresh pages touched, by several at once.
+constexpr int kRunFaces = 1 << 16;
+
+void writeRun(const FaceRun& run, Corner* out) {
+    const LibZaziv::IndexedMesh& part = *run.part;
+    Corner* next = out + run.firstCorner;
+    for (int i = run.begin; i < run.end; ++i) {
+        const LibZaziv::IndexedMesh::FaceHandle face(i);
+        if (part.status(face).deleted()) continue;
+        const LibZaziv::IndexedMesh::Normal& n = part.normal(face);
+        const signed char normal[3] = {normalByte(n[0]), normalByte(n[1]), normalByte(n[2])};
+        for (auto corner = part.cfv_iter(face); corner.is_valid(); ++corner) {
+            const LibZaziv::IndexedMesh::Point& p = part.point(*corner);
+            *next++ = Corner{{normal[0], normal[1], normal[2], 0},
+                             {float(p[0]), float(p[1]), float(p[2])}};
+        }
+    }
+}
+
 // Flat shading: each corner with the normal of its face, corners in the
 // face's own order. Returns the corners written.
 int writeCorners(const LibZaziv::Mesh& mesh, Corner* out) {
-    Corner* next = out;
+    std::vector<FaceRun> runs;
+    std::size_t corners = 0;
     for (const LibZaziv::IndexedMesh& part : mesh.getConnectedMeshes()) {
-        for (auto face = part.faces_begin(); face != part.faces_end(); ++face) {
-            if (part.status(*face).deleted()) continue;
-            const LibZaziv::IndexedMesh::Normal& n = part.normal(*face);
-            const signed char normal[3] = {normalByte(n[0]), normalByte(n[1]), normalByte(n[2])};
-            for (auto corner = part.cfv_iter(*face); corner.is_valid(); ++corner) {
-                const LibZaziv::IndexedMesh::Point& p = part.point(*corner);
-                *next++ = Corner{{normal[0], normal[1], normal[2], 0},
-                                 {float(p[0]), float(p[1]), float(p[2])}};
+        const int faces = int(part.n_faces());
+        for (int begin = 0; begin < faces; begin += kRunFaces) {
+            const int end = std::min(faces, begin + kRunFaces);
+            runs.push_back(FaceRun{&part, begin, end, corners});
+            for (int i = begin; i < end; ++i) {
+                const LibZaziv::IndexedMesh::FaceHandle face(i);
+                if (!part.status(face).deleted()) corners += part.valence(face);
             }
         }
     }
-    return int(next - out);
+    const unsigned threads = unsigned(std::min<std::size_t>(
+        runs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    if (threads <= 1) {
+        for (const FaceRun& run : runs) writeRun(run, out);
+        return int(corners);
+    }
+    std::atomic<std::size_t> nextRun{0};
+    const auto work = [&] {
+        for (std::size_t r; (r = nextRun.fetch_add(1)) < runs.size();) writeRun(runs[r], out);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return int(corners);
 }
 
 // Uploads the mesh into a new buffer of the current context's group: written
