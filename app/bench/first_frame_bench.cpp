@@ -112,7 +112,7 @@ struct Window {
         drawn = QObject::connect(view, &EditorGLWidget::frameDrawn, view, [this] {
             ++frames;
             const MeshNode* node = model();
-            if (modelShown || !node || node->vertexBuffer() == 0) return;
+            if (modelShown || !node || node->displayList() == 0) return;
             modelShown = true;
             modelShownAt = Clock::now();
             residentThen = residentBytes();

@@ -112,7 +112,7 @@ void BM_UndoRedoOfAMove(benchmark::State& state) {
         // The part drawn: its buffers uploaded.
         auto* part = new MeshNode(sphere(), nullptr);
         part->transform().translation.z() = 40;
-        if (!scene->addNode(part) || frames.repaint() < 0 || part->vertexBuffer() == 0) {
+        if (!scene->addNode(part) || frames.repaint() < 0 || part->displayList() == 0) {
             state.SkipWithError("the part was not drawn");
             break;
         }

@@ -114,13 +114,13 @@ TEST_F(EditorViewFixture, DrawsSkyPlateAndThePartInItsExtruderColourOutlinedWhen
     EXPECT_EQ(countPixels(shown, isOutline), 0);
 
     // The part's vertex buffer is uploaded once, not again per frame.
-    const GLuint buffer = part->vertexBuffer();
+    const GLuint buffer = part->displayList();
     EXPECT_NE(buffer, 0u);
 
     view().scene()->selectAll();
     ASSERT_TRUE(part->isSelected());
     const QImage selected = frame();
-    EXPECT_EQ(part->vertexBuffer(), buffer);
+    EXPECT_EQ(part->displayList(), buffer);
     EXPECT_GT(countPixels(selected, isOutline), 100);
     // The outline runs around the part: left of its left edge on the line
     // through its middle.
@@ -145,7 +145,7 @@ TEST_F(EditorViewFixture, TellsOfEachFrameOnceItShowsWhatWasDrawn) {
     view().viewport()->repaint();
 
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(part->vertexBuffer(), 0u);
+    EXPECT_NE(part->displayList(), 0u);
     const QColor centre = told.front().pixelColor(pixelOf({0, 0, 15}));
     SCOPED_TRACE(centre.name().toStdString());
     EXPECT_GT(centre.green(), centre.red() + 40);

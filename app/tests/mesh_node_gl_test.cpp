@@ -132,9 +132,9 @@ TEST_F(MeshNodeGLTest, TwoNodesOnOneMeshShareOneBufferFreedWithTheLast) {
 
     draw(*first);
     draw(*duplicate);
-    const GLuint buffer = first->vertexBuffer();
+    const GLuint buffer = first->displayList();
     ASSERT_NE(buffer, 0u);
-    EXPECT_EQ(duplicate->vertexBuffer(), buffer);
+    EXPECT_EQ(duplicate->displayList(), buffer);
     EXPECT_EQ(MeshBufferCache::entryCount(key), 2);
     EXPECT_TRUE(isBuffer(buffer));
 
@@ -157,7 +157,7 @@ TEST_F(MeshNodeGLTest, ANodeGoneWithoutAContextFreesItsBufferAtTheNextDraw) {
     MeshNode survivor(scenetest::boxMesh({-0.2f, -0.2f, 0}, {0.2f, 0.2f, 0}, "other"), nullptr);
     draw(*doomed);
     draw(survivor);
-    const GLuint buffer = doomed->vertexBuffer();
+    const GLuint buffer = doomed->displayList();
     ASSERT_NE(buffer, 0u);
 
     sharedWidget().doneCurrent();
@@ -174,7 +174,7 @@ TEST_F(MeshNodeGLTest, ANodeGoneWithoutAContextFreesItsBufferAtTheNextDraw) {
     draw(survivor);
     EXPECT_EQ(MeshBufferCache::pendingCount(), 0);
     EXPECT_FALSE(isBuffer(buffer));
-    EXPECT_TRUE(isBuffer(survivor.vertexBuffer()));
+    EXPECT_TRUE(isBuffer(survivor.displayList()));
 }
 
 // Undo and redo put copies of the saved nodes in place of the live ones:
@@ -182,7 +182,7 @@ TEST_F(MeshNodeGLTest, ANodeGoneWithoutAContextFreesItsBufferAtTheNextDraw) {
 TEST_F(MeshNodeGLTest, UndoAndRedoOfAMoveDrawFromTheBufferTheMeshHas) {
     MeshNode* part = addPart(square());
     draw(*part);
-    const GLuint buffer = part->vertexBuffer();
+    const GLuint buffer = part->displayList();
     ASSERT_NE(buffer, 0u);
     const int uploads = MeshBufferCache::uploadCount();
     const QVector3D start = scenetest::translation(part);
@@ -205,7 +205,7 @@ TEST_F(MeshNodeGLTest, UndoAndRedoOfAMoveDrawFromTheBufferTheMeshHas) {
         EXPECT_EQ(scenetest::translation(shown), start + QVector3D(step.x, 0, 0));
         // Drawn where it is (the moved square still covers the centre).
         EXPECT_NE(draw(*shown)[0], (Pixel{0, 0, 0}));
-        EXPECT_EQ(shown->vertexBuffer(), buffer);
+        EXPECT_EQ(shown->displayList(), buffer);
         EXPECT_TRUE(isBuffer(buffer));
         EXPECT_EQ(MeshBufferCache::uploadCount(), uploads);
     }

@@ -36,7 +36,7 @@ TEST(MeshNodeTest, TakesTheMeshNameAndSharesTheMeshWithItsClones) {
     node.transform().translation = Eigen::Vector3f(5, 0, 0);
     EXPECT_EQ(node.name(), "bracket");
     EXPECT_TRUE(node.hasMesh());
-    EXPECT_EQ(node.vertexBuffer(), 0u);
+    EXPECT_EQ(node.displayList(), 0u);
 
     const std::unique_ptr<SceneNode> copy(node.cloneTree());
     auto* meshCopy = dynamic_cast<MeshNode*>(copy.get());
@@ -46,7 +46,7 @@ TEST(MeshNodeTest, TakesTheMeshNameAndSharesTheMeshWithItsClones) {
     EXPECT_EQ(meshCopy->toolhead(), LEFT_TOOLHEAD);
     EXPECT_TRUE(meshCopy->isSelectable());
     EXPECT_EQ(translationOf(*meshCopy), QVector3D(5, 0, 0));
-    EXPECT_EQ(meshCopy->vertexBuffer(), 0u);
+    EXPECT_EQ(meshCopy->displayList(), 0u);
 }
 
 TEST(MeshNodeTest, BoundsIncludeTheMeshAndFollowTheTransform) {

@@ -42,9 +42,10 @@ public:
     std::shared_ptr<LibZaziv::Mesh> mesh() const { return mesh_; }
     MachineSelection* machineSelection() const { return machineSelection_; }
     void setMachineSelection(MachineSelection* selection) { machineSelection_ = selection; }
-    // The OpenGL name of the mesh's vertex buffer the node draws from: 0
-    // until the node, or the node it was copied from, is first drawn.
-    unsigned int vertexBuffer() const;
+    // The OpenGL name of what the node draws its mesh from (the mesh's vertex
+    // buffer, compiled once for every node and window that shows the mesh):
+    // 0 until the node, or the node it was copied from, is first drawn.
+    unsigned int displayList() const;
 
 private:
     MeshNode(const MeshNode& other);

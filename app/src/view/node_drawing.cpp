@@ -27,7 +27,7 @@ void SceneNode::renderGL() {
     glPopMatrix();
 }
 
-unsigned int MeshNode::vertexBuffer() const { return buffers_ ? buffers_->buffer() : 0; }
+unsigned int MeshNode::displayList() const { return buffers_ ? buffers_->buffer() : 0; }
 
 void MeshNode::drawMesh() {
     // Buffers of another context group (a group that went) are no use here.
