@@ -10,6 +10,7 @@
 
 #include "model/machine_selection.h"
 #include "model/scene_node.h"
+#include "util/shortened_text.h"
 
 #include <brindlex-ui/core/message_box.h>
 #include <brindlex-ui/make_dialog/make_dialog.h>
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +282,77 @@ TEST_F(MakeTest, OnlyFailedPrintsExportsAndSlicesAreReported) {
     ModalAnswerer answers;
     commands.showJobError(9999);
     EXPECT_TRUE(answers.shown().empty());
+}
+
+TEST_F(MakeTest, AFailedJobWithHugeTextsShowsAndLogsOnlyTheirStart) {
+    QObject::connect(&connection, &brindlex::BrindlexQt::jobConcluded, &window,
+                     [this](brindlex::Job::ID id) { commands.showJobError(id); });
+    const std::string name = "cube" + std::string(4u << 20, 'n');
+    const std::string message = "out of plastic" + std::string(4u << 20, 'm');
+    Json::Value job(Json::objectValue);
+    job["id"] = 31;
+    job["type"] = "SLICE_JOB";
+    job["state"] = "RUNNING";
+    job["name"] = name;
+    job["machine_name"] = "Bench";
+    (*standin)->addJob(job);
+    Json::Value stopped(Json::objectValue);
+    stopped["state"] = "STOPPED";
+    stopped["conclusion"] = "FAILED";
+    stopped["progress"]["name"] = message;
+    stopped["progress"]["progress"] = 40;
+    stopped["failure"]["exception"] = message;
+    stopped["failure"]["code"] = 7;
+    stopped["failure"]["slicerlog"] = "log text";
+    testsupport::LogCapture log;
+    ModalAnswerer answers;
+    answers.pressCaption(QStringLiteral("&OK"));
+    const auto start = std::chrono::steady_clock::now();
+    (*standin)->changeJob(31, stopped);
+    printertest::settle(connection);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    const QString title = answers.last().title;
+    EXPECT_TRUE(title.startsWith("Slice of \"cubennn")) << title.left(40).toStdString();
+    EXPECT_TRUE(title.endsWith(QString(QChar(0x2026)) + "\" failed"));
+    EXPECT_LE(title.size(), kShownTextChars + 20);
+    // The log keeps the first 1,024 bytes of each.
+    const std::string excerpt = "out of plastic" + std::string(1024 - 14, 'm') + " ...";
+    const std::vector<std::string> failed = log.messagesContaining("Job failed: id=31");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], "Job failed: id=31, progress=(" + excerpt + " 40%), failure=(" + excerpt +
+                             " 7)\nlog text")
+        << failed[0].substr(0, 60) << " ... of " << failed[0].size() << " bytes";
+    // Shown within a generous bound; unshortened it took tens of seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(ShortenedText, ShortTextsStayAndLongOnesEndInAnEllipsis) {
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        std::string text;
+        int maxChars;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"", 5, ""},
+        {"cube", 5, "cube"},
+        {"cubes", 5, "cubes"},
+        {"cubes!", 5, "cube" + ellipsis},
+        {"\xc3\xa9t\xc3\xa9 ok", 6, QString::fromUtf8("\xc3\xa9t\xc3\xa9 ok")},
+        {"\xc3\xa9t\xc3\xa9 long", 6, QString::fromUtf8("\xc3\xa9t\xc3\xa9 l") + ellipsis},
+        // An emoji is a surrogate pair: never cut in half.
+        {"ab\xf0\x9f\x98\x80xyz", 4, "ab" + ellipsis},
+        {"ab\xf0\x9f\x98\x80", 4, QString::fromUtf8("ab\xf0\x9f\x98\x80")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shownText(c.text, c.maxChars), c.shown);
+    }
+    EXPECT_EQ(loggedText("abc", 3), "abc");
+    EXPECT_EQ(loggedText("abcd", 3), "abc ...");
+    const QString huge = shownText(std::string(4u << 20, 'x'));
+    EXPECT_EQ(huge.size(), kShownTextChars);
+    EXPECT_TRUE(huge.endsWith(ellipsis));
 }
 
 // Without the service: the plate is checked first all the same.

@@ -1,5 +1,6 @@
 #include <view/connection_notification.h>
 #include <view/job_notification.h>
+#include <view/job_summary_notification.h>
 #include <view/notification_group.h>
 #include <view/printer_notifications.h>
 #include <view/progress_bar.h>
@@ -18,6 +19,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLayout>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -181,6 +183,106 @@ TEST_F(PrinterNotificationsTest, CancelReachesTheServiceAndADisconnectionClosesE
 
     standin.stop();
     ASSERT_TRUE(testsupport::qt::waitUntil([&] { return jobNotices().empty(); }));
+}
+
+TEST_F(PrinterNotificationsTest, ManyJobsGetABoundedNumberOfNoticesAndOneSummary) {
+    constexpr int kJobs = 500;
+    constexpr int kShown = PrinterNotifications::kMaxJobNotices;
+    connectAndSettle(connection, standin);
+    PrinterNotifications notifications(connection, &group, nullptr);
+    for (int id = 1; id <= kJobs; ++id) {
+        Json::Value j = job(id, "PRINT_JOB", "RUNNING");
+        j["progress"]["name"] = "job " + std::to_string(id);
+        j["progress"]["progress"] = 5;
+        standin->addJob(j);
+    }
+    settle();
+    const auto summaries = [&] {
+        std::vector<JobSummaryNotification*> list;
+        for (Notification* n : notices()) {
+            if (auto* s = qobject_cast<JobSummaryNotification*>(n)) list.push_back(s);
+        }
+        return list;
+    };
+    const auto summaryText = [&] {
+        const std::vector<JobSummaryNotification*> list = summaries();
+        return list.size() == 1u ? list[0]->textLabel()->text().toStdString() : "";
+    };
+    const auto expectedTexts = [](int first, int last) {
+        std::string text;
+        for (int id = first; id <= last; ++id) {
+            text += (text.empty() ? "" : "|") + std::string("Job ") + std::to_string(id) + " (5%)";
+        }
+        return text;
+    };
+    // The first jobs, in order, and one line for the rest.
+    EXPECT_EQ(notices().size(), static_cast<std::size_t>(kShown) + 1u);
+    EXPECT_EQ(jobTexts(), expectedTexts(1, kShown));
+    EXPECT_EQ(summaryText(), "and 480 more jobs");
+
+    // A change reaches only its job's notice; a waiting job's change shows
+    // nothing.
+    standin->changeJob(5, running("slicing", 40));
+    standin->changeJob(300, running("slicing", 70));
+    settle();
+    std::string texts = expectedTexts(1, kShown);
+    texts.replace(texts.find("Job 5 "), 10, "Slicing (40%)");
+    EXPECT_EQ(jobTexts(), texts);
+    EXPECT_EQ(jobNotices()[4]->progressBar()->progress(), 0.4);
+    EXPECT_EQ(notices().size(), static_cast<std::size_t>(kShown) + 1u);
+
+    // A waiting job that stops leaves the count.
+    Json::Value stopped(Json::objectValue);
+    stopped["state"] = "STOPPED";
+    stopped["conclusion"] = "ENDED";
+    standin->changeJob(300, stopped);
+    settle();
+    EXPECT_EQ(summaryText(), "and 479 more jobs");
+    // A shown job that stops makes room for the next waiting one.
+    standin->changeJob(1, stopped);
+    settle();
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return summaryText() == "and 478 more jobs"; }));
+    EXPECT_EQ(jobNotices().size(), static_cast<std::size_t>(kShown));
+    EXPECT_EQ(jobNotices().back()->stateLabel()->text().toStdString(), "Job 21 (5%)");
+    EXPECT_NE(qobject_cast<JobSummaryNotification*>(notices().back()), nullptr);
+
+    // The window still answers.
+    bool answered = false;
+    QMetaObject::invokeMethod(
+        &group, [&] { answered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return answered; }));
+
+    // The summary goes with the connection, as the notices do.
+    standin.stop();
+    ASSERT_TRUE(testsupport::qt::waitUntil([&] { return notices().empty(); }));
+}
+
+TEST_F(PrinterNotificationsTest, TheSummaryCountsOneJobInTheSingular) {
+    connectAndSettle(connection, standin);
+    PrinterNotifications notifications(connection, &group, nullptr);
+    for (int id = 1; id <= PrinterNotifications::kMaxJobNotices + 1; ++id) {
+        standin->addJob(job(id, "SLICE_JOB", "PENDING"));
+    }
+    settle();
+    auto* summary = qobject_cast<JobSummaryNotification*>(notices().back());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->textLabel()->text().toStdString(), "and 1 more job");
+    EXPECT_EQ(summary->textLabel()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(PrinterNotificationsTest, AHugeStepNameIsShownShortened) {
+    connectAndSettle(connection, standin);
+    PrinterNotifications notifications(connection, &group, nullptr);
+    Json::Value j = job(3, "PRINT_JOB", "RUNNING");
+    j["progress"]["name"] = "printing" + std::string(4u << 20, 'x');
+    j["progress"]["progress"] = 10;
+    standin->addJob(j);
+    settle();
+    ASSERT_EQ(jobNotices().size(), 1u);
+    const QString text = jobNotices()[0]->stateLabel()->text();
+    EXPECT_TRUE(text.startsWith("Printingxxx"));
+    EXPECT_TRUE(text.endsWith(QString(QChar(0x2026)) + " (10%)")) << text.right(20).toStdString();
+    EXPECT_LE(text.size(), 220);
 }
 
 TEST_F(PrinterNotificationsTest, PrintersComingAndGoingShowTheirNamesAsPlainText) {

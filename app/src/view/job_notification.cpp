@@ -2,6 +2,7 @@
 
 #include "util/desktop.h"
 #include "util/fonts.h"
+#include "util/shortened_text.h"
 #include "view/progress_bar.h"
 #include "widgets/layered_button.h"
 #include "widgets/pixmaps.h"
@@ -57,8 +58,6 @@ JobNotification::JobNotification(brindlex::Job::ID jobID, brindlex::BrindlexQt& 
     column->addWidget(&d->progress, 1);
 
     connect(d->cancel, &LayeredButton::clicked, this, &JobNotification::cancelJob);
-    connect(&connection, &brindlex::BrindlexQt::jobChanged, this, &JobNotification::updateInfo);
-    connect(&connection, &brindlex::BrindlexQt::jobConcluded, this, &JobNotification::updateInfo);
     connect(&connection, &brindlex::BrindlexQt::disconnected, this, &Notification::close);
     updateInfo(jobID);
 }
@@ -66,6 +65,8 @@ JobNotification::JobNotification(brindlex::Job::ID jobID, brindlex::BrindlexQt& 
 JobNotification::~JobNotification() = default;
 
 QLabel* JobNotification::stateLabel() const { return &d->state; }
+
+brindlex::Job::ID JobNotification::jobID() const { return d->id; }
 
 ProgressBar* JobNotification::progressBar() const { return &d->progress; }
 
@@ -93,7 +94,7 @@ void JobNotification::updateInfo(brindlex::Job::ID id) {
                 text = tr("Queued Job");
                 break;
             case brindlex::RUNNING:
-                text = QString::fromStdString(progress.name);
+                text = shownText(progress.name);
                 if (!text.isEmpty()) {
                     text[0] = text[0].toUpper();
                 }

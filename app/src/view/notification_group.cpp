@@ -23,6 +23,12 @@ void NotificationGroup::addNotification(Notification* const notification) {
     connect(notification, &Notification::closed, this, &NotificationGroup::deleteNotification);
 }
 
+void NotificationGroup::moveToBottom(Notification* const notification) {
+    if (d->layout.indexOf(notification) < 0) return;
+    d->layout.removeWidget(notification);
+    d->layout.addWidget(notification);
+}
+
 void NotificationGroup::deleteNotification(Notification* const notification) {
     d->layout.removeWidget(notification);
     notification->hide();

@@ -16,6 +16,8 @@ public:
 
 public slots:
     void addNotification(Notification* const notification);
+    // Moves a notice of the group to the bottom.
+    void moveToBottom(Notification* const notification);
 
 private slots:
     void deleteNotification(Notification* const notification);

@@ -5,6 +5,7 @@
 #include "model/editor_state.h"
 #include "model/machine_selection.h"
 #include "model/scene.h"
+#include "util/shortened_text.h"
 #include "view/extruder_messages.h"
 #include "window/document_files.h"
 #include "window/make_choices.h"
@@ -132,14 +133,14 @@ void MakeCommands::showJobError(brindlex::Job::ID jobID) {
     }
     const brindlex::Job::Progress progress = job.progress();
     const brindlex::Job::Failure failure = job.failure();
-    BRINDLEX_LOG_ERROR << "Job failed: id=" << job.id() << ", progress=(" << progress.name << " "
-                       << progress.progress << "%), failure=(" << failure.exception << " "
-                       << failure.code << ")\n"
+    BRINDLEX_LOG_ERROR << "Job failed: id=" << job.id() << ", progress=("
+                       << loggedText(progress.name) << " " << progress.progress << "%), failure=("
+                       << loggedText(failure.exception) << " " << failure.code << ")\n"
                        << failure.slicerlog << std::endl;
     brindlex::displayCriticalError(
         tr("%1 of \"%2\" failed")
             .arg(QString::fromStdString(brindlex::jobTypeToHumanString(job.type())),
-                 QString::fromStdString(job.name())),
+                 shownText(job.name())),
         tr("See Loomstead log for more information."), window_);
 }
 
