@@ -70,8 +70,9 @@ case "$mode" in
     dir="$SUITE_ROOT/build/fuzz"
     # Only the fuzz targets and what they link are built, optimised lightly
     # and with assertions on. The Qt parts are configured too, since a Qt
-    # library may hold a part that needs no GUI (the G-code reader); none
-    # of the Qt code is built.
+    # library may hold a part that needs no GUI (the G-code reader); of the
+    # Qt code, only what a target reads through is built (the program's
+    # preferences).
     suite_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=Fuzz "-DCMAKE_C_FLAGS_FUZZ=-O1 -gline-tables-only" \
       "-DCMAKE_CXX_FLAGS_FUZZ=-O1 -gline-tables-only" -DSUITE_FUZZERS=ON -DSUITE_TESTS=OFF \
