@@ -42,8 +42,6 @@ public:
                                      aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     }
 
-    // The scene read, handed over: the import lets go of each of its meshes
-    // as soon as it has taken their triangles. Null when nothing was read.
     // Whether the reader could take the file at all: an STL and OBJ file by
     // their extension (the STL only in a shape that can be one), a file of
     // any other name by what the readers find in its head. The whole file is
@@ -57,6 +55,8 @@ public:
         return obj && obj->CanRead(path, importer_.GetIOHandler(), true);
     }
 
+    // The scene read, handed over: the import lets go of each of its meshes
+    // as soon as it has taken their triangles. Null when nothing was read.
     std::unique_ptr<aiScene> readFile(const std::string& path) {
         if (!importer_.ReadFile(path, 0)) return nullptr;
         return std::unique_ptr<aiScene>(importer_.GetOrphanedScene());
