@@ -113,7 +113,7 @@ TEST_F(ReplyHandlerTest, BodiesAreReportedAndReadAsJson) {
         // The reader throws on nesting this deep: reported as any other
         // unreadable body, and the reply and handler still go.
         {"nested deeper than the reader goes",
-         "{\"a\": " + QByteArray(1000, '[') + QByteArray(1000, ']') + "}",
+         "{\"a\": " + QByteArray::fromStdString(testsupport::deeplyNested(1000)) + "}",
          {"headers", "data", "parseError", "unparsedData"},
          nullptr},
     };

@@ -3,6 +3,7 @@
 #include <model/machine_selection.h>
 #include <model/mesh_node.h>
 
+#include <testsupport/file_reads.h>
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/modal_answerer.h>
 #include <testsupport/temp_dir.h>
@@ -173,18 +174,42 @@ TEST_F(SceneTest, AMissingFileIsReportedAndAddsNothing) {
     EXPECT_TRUE(scene->undoNames().isEmpty());
 }
 
+// Also a file of gigabytes whose head and size show it cannot be a model:
+// it is refused from them, without being read.
 TEST_F(SceneTest, AnUnreadableFileIsReportedAndAddsNothing) {
-    testsupport::LogCapture log;
-    ModalAnswerer answerer;
-    answerer.pressCode(0);
-    EXPECT_EQ(scene->addFile(write("junk.stl", "this is no model at all\n")),
-              LibZaziv::kFileFormatInvalid);
-    EXPECT_EQ(titles(answerer), QStringList({"Unreadable file"}));
-    EXPECT_EQ(answerer.last().text,
-              "This file could not be loaded. It may be an unsupported file format.");
-    EXPECT_TRUE(scene->isEmpty());
-    EXPECT_TRUE(log.contains("Object is empty!"));
-    EXPECT_FALSE(log.contains("Successfully loaded"));
+    constexpr uint64_t kGigabytes = uint64_t{2} << 30;
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t size;
+    } cases[] = {
+        {"junk.stl", "this is no model at all\n", 0},
+        {"zeros.stl", "", kGigabytes},
+        {"noise.zaziv", noise, kGigabytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.size == 0 ? write(c.name, c.head)
+                                         : QString::fromStdString(testsupport::writeSparseFile(
+                                               folder.filePath(c.name), c.head, c.size));
+        testsupport::LogCapture log;
+        ModalAnswerer answerer;
+        answerer.pressCode(0);
+        const testsupport::FileReads reads;
+        const LoadedFile loaded = Scene::readFile(path);
+        if (c.size != 0 && testsupport::FileReads::available()) {
+            EXPECT_LT(reads.bytesSince(), uint64_t{32} << 20);
+        }
+        EXPECT_EQ(scene->addLoadedFile(loaded), LibZaziv::kFileFormatInvalid);
+        EXPECT_EQ(titles(answerer), QStringList({"Unreadable file"}));
+        EXPECT_EQ(answerer.last().text,
+                  "This file could not be loaded. It may be an unsupported file format.");
+        EXPECT_TRUE(scene->isEmpty());
+        EXPECT_TRUE(log.contains("Object is empty!"));
+        EXPECT_FALSE(log.contains("Successfully loaded"));
+    }
 }
 
 TEST_F(SceneTest, TheFormatOfAMeshFollowsItsSuffix) {

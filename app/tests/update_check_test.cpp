@@ -5,6 +5,7 @@
 #include "loopback_web_server.h"
 #include "shell/loomstead_application.h"
 
+#include <testsupport/json.h>
 #include <testsupport/log_capture.h>
 #include <testsupport/qt/modal_answerer.h>
 #include <testsupport/qt/wait.h>
@@ -171,12 +172,13 @@ TEST_F(UpdateCheck, RefusesWhatIsNoManifest) {
         // Too deep for the reader (which throws), and still an answer to
         // report like any unreadable one.
         {"nested deeper than the reader goes",
-         "{\"3.0.0.0\": " + QByteArray(1000, '[') + QByteArray(1000, ']') + "}", true,
+         "{\"3.0.0.0\": " + QByteArray::fromStdString(testsupport::deeplyNested(1000)) + "}", true,
          "couldn't parse response when checking updates",
          "couldn't parse response when checking updates"},
         // Readable, but the release's text is no text however deep it goes.
         {"dialog text nested deep",
-         "{\"3.0.0.0\": {\"dialogText\": " + QByteArray(900, '[') + QByteArray(900, ']') + "}}",
+         "{\"3.0.0.0\": {\"dialogText\": " +
+             QByteArray::fromStdString(testsupport::deeplyNested(900)) + "}}",
          true, "Type is not convertible to string", "Type is not convertible to string"},
         // Everything of the reply is done once the refusal is logged.
         {"over 1 MiB, said in advance", padded, true, "Update manifest refused: larger than 1 MiB",

@@ -42,7 +42,7 @@ const char* const kProfileJson =
 
 // Valid JSON nested deeper than the reader follows.
 QByteArray nestedTooDeeply() {
-    return "{\"slicer\": " + QByteArray(5000, '[') + QByteArray(5000, ']') + "}";
+    return "{\"slicer\": " + QByteArray::fromStdString(testsupport::deeplyNested(5000)) + "}";
 }
 
 Json::Value parse(const QByteArray& text) { return testsupport::parseJson(text.toStdString()); }

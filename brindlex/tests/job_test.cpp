@@ -67,7 +67,7 @@ TEST(JobTest, FullUpdateFillsEveryMember) {
 // fault gets its entry, and the record is shown once, cut to a bounded
 // excerpt.
 TEST(JobTest, AFaultyDeepRecordIsLoggedOnceAndBounded) {
-    const std::string deep = std::string(900, '[') + std::string(900, ']');
+    const std::string deep = testsupport::deeplyNested(900);
     const Json::Value record =
         parseJson(R"({"id": 7, "progress": "x", "failure": 1, "zzz": )" + deep + "}");
     testsupport::LogCapture log;

@@ -175,7 +175,7 @@ TEST_F(JsonRpcTest, AnswersBadInputWithTheRightErrorReply) {
     const std::string invalidNull =
         R"({"error":{"code":-32600,"message":"invalid request"},"id":null,"jsonrpc":"2.0"})"
         "\n";
-    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string deep = testsupport::deeplyNested(5000);
     const std::vector<Case> cases = {
         {"not JSON", R"({"a":})", {parseError}},
         {"mismatched brackets", "{]", {parseError}},
@@ -268,7 +268,7 @@ TEST_F(JsonRpcTest, RoutesEachReplyOnceToItsCallback) {
 // read. The peer gets its parse error as before, and the other calls keep
 // waiting for their own replies.
 TEST_F(JsonRpcTest, AnUnreadableReplyFailsTheCallsItMayHaveAnswered) {
-    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    const std::string deep = testsupport::deeplyNested(1100);
     const std::string parseError =
         R"({"error":{"code":-32700,"message":"parse error"},"id":null,"jsonrpc":"2.0"})"
         "\n";

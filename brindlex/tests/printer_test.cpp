@@ -165,7 +165,7 @@ TEST(PrinterTest, BuildVolumeForms) {
 // A record with most members missing and one member nested deep: each fault
 // gets its entry, and the record is shown once, cut to a bounded excerpt.
 TEST(PrinterTest, AFaultyDeepRecordIsLoggedOnceAndBounded) {
-    const std::string deep = std::string(900, '[') + std::string(900, ']');
+    const std::string deep = testsupport::deeplyNested(900);
     const Json::Value record = parseJson(R"({"state": "IDLE", "zzz": )" + deep + "}");
     testsupport::LogCapture log;
     Printer printer(brindlex::MachineName("p"));

@@ -1,5 +1,6 @@
 #include "raw_client.h"
 
+#include <testsupport/json.h>
 #include <testsupport/temp_dir.h>
 
 #include <standin/server.h>
@@ -342,10 +343,9 @@ TEST_F(StandinControls, AnswersMalformedInput) {
     const std::vector<Case> cases = {
         {"garbage\n", R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
         // Deeper than the parser goes.
-        {std::string(1001, '[') + std::string(1001, ']'),
-         R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
-        {R"({"jsonrpc":"2.0","method":"hello","id":5,"params":)" + std::string(1000, '[') +
-             std::string(1000, ']') + "}",
+        {testsupport::deeplyNested(1001), R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
+        {R"({"jsonrpc":"2.0","method":"hello","id":5,"params":)" + testsupport::deeplyNested(1000) +
+             "}",
          R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
         {"{\"jsonrpc\": \"2.0\", \"method\": }\n", R"({"jsonrpc":"2.0","id":null,"code":-32700})"},
         {"5\n", R"({"jsonrpc":"2.0","id":null,"code":-32600})"},

@@ -10,6 +10,13 @@
 
 namespace testsupport {
 
+std::string deeplyNested(int depth, Brackets brackets) {
+    const std::size_t count = depth > 0 ? static_cast<std::size_t>(depth) : 0;
+    std::string text(count, '[');
+    if (brackets == Brackets::Closed) text.append(count, ']');
+    return text;
+}
+
 Json::Value parseJson(const std::string& text) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;

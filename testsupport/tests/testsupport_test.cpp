@@ -1,5 +1,6 @@
 // The shared test support checks itself where a fault would let other tests
 // pass wrongly or leave things behind.
+#include <testsupport/file_reads.h>
 #include <testsupport/json.h>
 #include <testsupport/log_capture.h>
 #include <testsupport/refusing_port.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -61,6 +63,13 @@ TEST(JsonDifference, TheAssertionShowsBothValuesAndThePath) {
     EXPECT_NONFATAL_FAILURE(EXPECT_JSON_EQ(parseJson(R"({"a": [1]})"), parseJson(R"({"a": [2]})")),
                             "JSON differs at $.a[0]: actual 1, expected 2");
     EXPECT_THROW(parseJson("{\"a\": "), std::runtime_error);
+}
+
+TEST(DeeplyNested, NestsArraysClosedOrOpenOnly) {
+    EXPECT_EQ(testsupport::deeplyNested(3), "[[[]]]");
+    EXPECT_EQ(testsupport::deeplyNested(3, testsupport::Brackets::OpenOnly), "[[[");
+    const Json::Value deep = parseJson(testsupport::deeplyNested(50));
+    EXPECT_EQ(testsupport::compactJson(deep).size(), 100u);
 }
 
 TEST(LogCapture, CollectsWholeEntriesOfEveryThreadAndRestoresTheLog) {
@@ -226,6 +235,31 @@ TEST(RefusingPort, RefusesEveryConnection) {
     EXPECT_THROW(client.connectToDaemon(
                      *brindlex::Address::parse("tcp:127.0.0.1:" + std::to_string(refusing.port()))),
                  brindlex::SocketError);
+}
+
+// A test that a big file is not read compares with amounts far beyond what
+// reading its head costs: the counter must see a whole read, and the
+// sparse file must have its size and head.
+TEST(FileReads, SeeAWholeFileReadButNotItsHead) {
+    if (!testsupport::FileReads::available()) GTEST_SKIP() << "the system counts no reads";
+    testsupport::TempDir dir;
+    constexpr uint64_t kSize = uint64_t{64} << 20;
+    const std::string path = testsupport::writeSparseFile(dir.filePath("big"), "head", kSize);
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(uint64_t(info.st_size), kSize);
+    const testsupport::FileReads reads;
+    const std::string whole = testsupport::readFile(path);
+    EXPECT_GE(reads.bytesSince(), kSize);
+    EXPECT_EQ(whole.substr(0, 5), std::string("head\0", 5));
+
+    const testsupport::FileReads headOnly;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char head[200];
+    EXPECT_EQ(std::fread(head, 1, sizeof head, file), sizeof head);
+    std::fclose(file);
+    EXPECT_LT(headOnly.bytesSince(), uint64_t{4} << 20);
 }
 
 TEST(WaitUntil, GivesUpAfterTheTimeOut) {

@@ -15,6 +15,8 @@
 
 #include <zaziv/memory_error.h>
 
+#include "file_head.h"
+
 namespace LibZaziv {
 
 namespace {
@@ -36,11 +38,6 @@ constexpr uint64_t kPartBytesPerTriangle = 200;
 constexpr uint64_t kBytesPerPart = 3500;
 // Below this an import is not worth the look-up.
 constexpr uint64_t kAlwaysFits = uint64_t{64} << 20;
-
-uint32_t littleEndian32(const char* p) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-}
 
 uint64_t occurrences(const char* data, std::size_t size, const char* word) {
     const std::size_t length = std::strlen(word);
@@ -77,14 +74,6 @@ uint64_t objTriangles(const char* data, std::size_t size) {
         line = next + 1;
     }
     return triangles;
-}
-
-bool startsWithSolid(const char* data, std::size_t size) {
-    std::size_t i = 0;
-    while (i < size && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) {
-        ++i;
-    }
-    return size - i >= 5 && std::memcmp(data + i, "solid", 5) == 0;
 }
 
 // A number of kilobytes from a "Name:   123 kB" line of a /proc file.

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <zaziv/mesh.h>
 #include <zaziv/mesh_error.h>
 
+#include "file_head.h"
 #include "import_budget.h"
 #include "indexed_mesh_build.h"
 #include "memory_file_system.h"
@@ -40,6 +42,19 @@ public:
                                      aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     }
 
+    // Whether the reader could take the file at all: an STL and OBJ file by
+    // their extension (the STL only in a shape that can be one), a file of
+    // any other name by what the readers find in its head. The whole file is
+    // read only when it may be a mesh.
+    bool mayRead(const std::string& path, const FileHead& head) {
+        const std::string extension = lowerExtension(path);
+        if (extension == "obj") return true;
+        if (canBeStl(head.bytes.data(), head.bytes.size(), head.size)) return true;
+        if (extension == "stl") return false;
+        Assimp::BaseImporter* obj = importer_.GetImporter("obj");
+        return obj && obj->CanRead(path, importer_.GetIOHandler(), true);
+    }
+
     // The scene read, handed over: the import lets go of each of its meshes
     // as soon as it has taken their triangles. Null when nothing was read.
     std::unique_ptr<aiScene> readFile(const std::string& path) {
@@ -61,6 +76,14 @@ public:
     }
 
 private:
+    static std::string lowerExtension(const std::string& path) {
+        const std::size_t dot = path.rfind('.');
+        std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return extension;
+    }
+
     // As long a hint as the reader's own in-memory path takes.
     static constexpr size_t kMaxHintLength = 200;
 
@@ -74,8 +97,11 @@ constexpr char kBinaryHeaderWord[] = "bnstl";
 }  // namespace
 
 void Mesh::Private::readFromFileName(Mesh& mesh, const std::string& path, const std::string& name) {
+    ModelImporter importer;
+    const FileHead head = readFileHead(path);
+    if (head.read && !importer.mayRead(path, head)) return;
     checkFileImportFits(path, name);
-    std::unique_ptr<aiScene> scene = ModelImporter().readFile(path);
+    std::unique_ptr<aiScene> scene = importer.readFile(path);
     if (scene) {
         mesh.d->meshFromScene(std::move(scene), name);
         mesh.readFromMeshes(name);
@@ -87,6 +113,7 @@ void Mesh::Private::readFromFileName(Mesh& mesh, const std::string& path, const 
 void Mesh::Private::readFromMemory(Mesh& mesh, const std::vector<char>& data,
                                    const std::string& name, const std::string& formatHint) {
     if (data.empty()) return;
+    if (formatHint == "stl" && !canBeStl(data.data(), data.size(), data.size())) return;
     checkImportFits(data.data(), data.size(), name);
     std::unique_ptr<aiScene> scene = ModelImporter().readMemory(data, formatHint);
     if (!scene) return;

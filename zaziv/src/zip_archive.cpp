@@ -19,6 +19,8 @@
 
 #include <zaziv/io_error.h>
 
+#include "file_head.h"
+
 namespace LibZaziv {
 
 namespace {
@@ -203,6 +205,9 @@ int whyUnreadable(const std::string& path) {
 
 ZipEntries readZipEntries(const std::string& path, const ZipReadLimits& limits,
                           std::vector<std::string>* skipped) {
+    // A file that cannot be a zip file is not handed to the zip reader.
+    const FileHead head = readFileHead(path);
+    if (head.read && !canBeZip(head)) throw IOError(IOError::kOpenForReadFailed, path);
     unzFile zip = unzOpen64(path.c_str());
     if (!zip) {
         if (isEmptyZip(path)) throw IOError(IOError::kZipFileEmpty, path);

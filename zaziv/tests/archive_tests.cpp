@@ -258,8 +258,7 @@ TEST_F(ArchiveFixture, UnreadableArchivesRaiseTheirError) {
 }
 
 TEST_F(ArchiveFixture, ManifestsOfTheWrongShapeAreRefusedNotThrownThrough) {
-    std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += '[';
+    const std::string deep = testsupport::deeplyNested(100000, testsupport::Brackets::OpenOnly);
     const std::string cases[] = {
         "[1, 2, 3]",
         "\"text\"",

@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 #include <assimp/Importer.hpp>
 
+#include <zaziv/io_error.h>
 #include <zaziv/mesh.h>
 #include <zaziv/mesh_error.h>
+#include <zaziv/zaziv.h>
 
 #include <zaziv_support/mesh_test_support.h>
 
+#include <testsupport/file_reads.h>
 #include <testsupport/temp_dir.h>
 
 #include "mesh_import_triangles.h"
@@ -255,6 +258,76 @@ TEST(MeshImport, BinaryStlWithSolidHeaderLoads) {
     EXPECT_EQ(mesh->triangles().size(), 12u);
     EXPECT_EQ(mesh->name(), "named by caller");
     EXPECT_TRUE(mesh->isWatertight());
+}
+
+// A file whose head and size show it cannot be a mesh is refused from them:
+// the readers never take the gigabytes behind the head. It ends as any
+// other file that is no mesh: an empty mesh, and no thing archive.
+TEST(MeshImport, AFileThatCannotBeAMeshIsRefusedFromItsHeadAndSize) {
+    if (!testsupport::FileReads::available()) GTEST_SKIP() << "the system counts no reads";
+    constexpr uint64_t kSize = uint64_t{2} << 30;
+    constexpr uint64_t kMostRead = uint64_t{32} << 20;
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+    const std::string cubeHeader = meshtest::binaryStl(meshtest::cube()).substr(0, 84);
+    const struct {
+        const char* name;
+        std::string file;
+        std::string head;
+    } cases[] = {
+        {"zeros named stl", "zeros.stl", ""},
+        {"a facet count that does not fit the size", "cube.stl", cubeHeader},
+        {"noise named STL", "NOISE.STL", noise},
+        {"noise named as a thing archive", "noise.zaziv", noise},
+        {"zeros named as a thing archive", "zeros.zaziv", ""},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = testsupport::writeSparseFile(dir.filePath(c.file), c.head, kSize);
+        const testsupport::FileReads reads;
+        try {
+            LibZaziv::Zaziv().read(path);
+            ADD_FAILURE() << "read as a thing archive";
+        } catch (const LibZaziv::IOError& e) {
+            EXPECT_EQ(e.type, LibZaziv::IOError::kOpenForReadFailed);
+        }
+        std::shared_ptr<Mesh> mesh;
+        ASSERT_NO_THROW(mesh = Mesh::fromFileName(path, "no mesh"));
+        expectEmpty(*mesh);
+        EXPECT_LT(reads.bytesSince(), kMostRead);
+    }
+}
+
+// Whatever may be a mesh still goes to the reader, whatever its name.
+TEST(MeshImport, FilesThatMayBeMeshesByTheirHeadStillLoad) {
+    const std::string ascii = meshtest::asciiStl(meshtest::cube());
+    const std::string obj =
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 2 3 4\n"
+        "f 3 1 4\n";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string contents;
+        const char* hint;  // of the same image read from memory
+        size_t triangles;
+    } cases[] = {
+        {"binary with a solid header", "solid.stl",
+         meshtest::binaryStl(meshtest::cube(), "solid cube"), "stl", 12},
+        {"binary named STL", "CUBE.STL", meshtest::binaryStl(meshtest::cube()), "stl", 12},
+        {"ASCII after blanks", "blanks.stl", "  \t" + ascii, "stl", 12},
+        {"ASCII named as a thing archive", "ascii.zaziv", ascii, "stl", 12},
+        {"OBJ named as a thing archive", "shape.zaziv", obj, "obj", 4},
+        {"OBJ", "shape.obj", obj, "obj", 4},
+    };
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(c.file, c.contents);
+        EXPECT_EQ(Mesh::fromFileName(path, "may be")->triangles().size(), c.triangles);
+        EXPECT_EQ(Mesh::fromMemory(bytes(c.contents), "may be", c.hint)->triangles().size(),
+                  c.triangles);
+    }
 }
 
 TEST(MeshImport, FacesTheKernelRefusesMakeOneSoup) {

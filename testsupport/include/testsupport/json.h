@@ -16,6 +16,12 @@ Json::Value parseJson(const std::string& text);
 std::string compactJson(const Json::Value& value);
 std::string styledJson(const Json::Value& value);
 
+// JSON text of `depth` arrays each inside the one before ("[[[...]]]"),
+// for the readers' nesting limits; with OpenOnly just the opening brackets,
+// a text that never ends.
+enum class Brackets { Closed, OpenOnly };
+std::string deeplyNested(int depth, Brackets brackets = Brackets::Closed);
+
 // Where two values first differ, as a path from the root ("$", "$.a[2].b"),
 // with what each side holds there; empty when they are equal. Numbers are
 // equal when their values are (2, 2u and 2.0 alike), as the service reads
