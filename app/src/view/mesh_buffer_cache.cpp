@@ -97,7 +97,7 @@ int writeCorners(const LibZaziv::Mesh& mesh, Corner* out) {
             runs.push_back(FaceRun{&part, begin, end, corners});
             for (int i = begin; i < end; ++i) {
                 const LibZaziv::IndexedMesh::FaceHandle face(i);
-                if (!part.status(face).deleted()) corners += part.valence(face);
+                if (!part.status(face).deleted()) corners += 3;
             }
         }
     }
