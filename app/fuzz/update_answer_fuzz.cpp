@@ -2,9 +2,9 @@
 // JSON, then the newest release it offers. Nothing may crash or throw out
 // (the reader's depth limit included), and the release picked is a member of
 // the manifest that no other member's version passes.
-#include "core/reply_body.h"
 #include "core/update_manifest.h"
 #include "core/version_text.h"
+#include "network/reply_body.h"
 
 #include <json/value.h>
 

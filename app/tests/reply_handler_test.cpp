@@ -1,6 +1,6 @@
 // The network reply handler: which signals one finished request gives, in
 // which order, and that it cleans up after itself.
-#include "core/reply_handler.h"
+#include "network/reply_handler.h"
 #include "loopback_web_server.h"
 
 #include <testsupport/json.h>

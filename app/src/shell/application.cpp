@@ -2,11 +2,11 @@
 
 #include "core/log_files.h"
 #include "core/preferences.h"
-#include "core/reply_handler.h"
 #include "core/service_restart.h"
 #include "core/update_manifest.h"
 #include "core/user_folders.h"
 #include "core/version_text.h"
+#include "network/reply_handler.h"
 #include "platform/windows_version.h"
 #include "shell/initialize.h"
 #include "util/desktop.h"

@@ -1,4 +1,4 @@
-#include "core/reply_body.h"
+#include "network/reply_body.h"
 
 #include <json/reader.h>
 

@@ -1,6 +1,6 @@
-#include "core/reply_handler.h"
+#include "network/reply_handler.h"
 
-#include "core/reply_body.h"
+#include "network/reply_body.h"
 
 #include <brindlex/log.h>
 
