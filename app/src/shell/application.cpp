@@ -6,6 +6,7 @@
 #include "core/update_manifest.h"
 #include "core/user_folders.h"
 #include "core/version_text.h"
+#include "network/certificate_authorities.h"
 #include "network/reply_handler.h"
 #include "platform/windows_version.h"
 #include "shell/initialize.h"
@@ -94,6 +95,8 @@ Application::Application(int* argc, char** argv, const QString& logName,
     initializeProfilesDirectory();
     createMenuBar();
     Vantrell::logQGLFormat(d->sharedGLWidget.format());
+    network::trustCertificateAuthorities(
+        network::configuredCertificateAuthorities(*d->preferences.settings()));
 
     d->serviceAddress = serviceAddress.toStdString();
     connect(&*d->service, &brindlex::BrindlexQt::disconnected, this,
