@@ -1,0 +1,16 @@
+# Tests of the scanner program's foundations: the step life cycle and the
+# dialog frame, the settings and the scanner's folders, the theme functions
+# and small widgets, the step chain and the picture gallery (offscreen). Every
+# test runs in a home folder of its own (program_home.h).
+if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
+  return()
+endif()
+
+set(_scan_tests ${CMAKE_CURRENT_LIST_DIR})
+function(_scan_add_test name)
+  suite_add_test(${name} LABEL scan
+    SOURCES ${ARGN}
+    LIBS suite_app app_program_home suite_test_support_qt)
+endfunction()
+
+_scan_add_test(scan-settings-tests ${_scan_tests}/scan_settings_test.cpp)
