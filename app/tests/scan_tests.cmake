@@ -14,3 +14,4 @@ function(_scan_add_test name)
 endfunction()
 
 _scan_add_test(scan-settings-tests ${_scan_tests}/scan_settings_test.cpp)
+_scan_add_test(scan-widget-tests ${_scan_tests}/scan_widgets_test.cpp)
