@@ -13,5 +13,6 @@ function(_scan_add_test name)
     LIBS suite_app app_program_home suite_test_support_qt)
 endfunction()
 
+_scan_add_test(scan-step-tests ${_scan_tests}/scan_step_test.cpp)
 _scan_add_test(scan-settings-tests ${_scan_tests}/scan_settings_test.cpp)
 _scan_add_test(scan-widget-tests ${_scan_tests}/scan_widgets_test.cpp)
