@@ -17,7 +17,7 @@ namespace {
 
 // The side of the square a picture is first read into: camera pictures are
 // several megapixels, while items are a few hundred pixels wide.
-constexpr int kFirstReadSide = 640;
+constexpr int kFirstReadSide = 400;
 // The height of the enlarged picture.
 constexpr int kEnlargedHeight = 800;
 
@@ -104,7 +104,12 @@ void GalleryWidgetItem::paintEvent(QPaintEvent*) {
                 d->reduced = larger;
             }
         }
-        d->shown = d->reduced.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Nearest pixels are cheap and look right down to half the size;
+        // smaller than that they would flicker, so they are averaged.
+        const bool muchSmaller = width() * 2 < d->reduced.width();
+        d->shown =
+            d->reduced.scaled(size(), Qt::IgnoreAspectRatio,
+                              muchSmaller ? Qt::SmoothTransformation : Qt::FastTransformation);
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, d->shown);
