@@ -140,6 +140,12 @@ TEST(IconButton, IsSizedByIconAndTextAndColouredByItsState) {
     EXPECT_EQ(at(checked, box.x(), box.y()), kAccentRed);
 
     button.setChecked(false);
+    button.setAttribute(Qt::WA_UnderMouse, true);
+    QImage hovered = rendered(button);
+    EXPECT_EQ(at(hovered, background.x(), background.y()), kDark);
+    EXPECT_EQ(at(hovered, box.x(), box.y()), kAccentRed);
+    button.setAttribute(Qt::WA_UnderMouse, false);
+
     button.setDown(true);
     QImage down = rendered(button);
     EXPECT_EQ(at(down, background.x(), background.y()), kDark);
@@ -163,6 +169,29 @@ TEST(LinkButton, OpensItsTargetUnlessItHasNone) {
     EXPECT_EQ(link.sizeHint(),
               QFontMetrics(link.font()).boundingRect(link.text()).size() + QSize(2, 2));
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+
+    // Underlined only while the mouse is over it: the same text with more
+    // rows of ink at its foot.
+    link.resize(link.sizeHint() + QSize(0, 6));
+    auto inkRows = [](const QImage& image) {
+        std::vector<int> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > 0) {
+                    rows.push_back(y);
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    const std::vector<int> plain = inkRows(rendered(link));
+    link.setAttribute(Qt::WA_UnderMouse, true);
+    const std::vector<int> hovered = inkRows(rendered(link));
+    link.setAttribute(Qt::WA_UnderMouse, false);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_GT(hovered.size(), plain.size());
+    EXPECT_EQ(inkRows(rendered(link)), plain);
 }
 
 TEST(CharacterBullet, IsASquareOfTheLineHeightRedWhenActive) {
