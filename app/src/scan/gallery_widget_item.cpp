@@ -52,10 +52,9 @@ public:
     QString imagePath;
     // The turned picture's size at full resolution.
     QSize pictureSize;
-    // The picture read at a reduced size (at least the size shown), and the
-    // copy at exactly the size shown, made when that size changes.
+    // The picture read at a reduced size, at least the size shown: small
+    // enough to be scaled into the item on every paint.
     QPixmap reduced;
-    QPixmap shown;
     QCheckBox* checkBox = nullptr;
 };
 
@@ -93,26 +92,21 @@ void GalleryWidgetItem::paintEvent(QPaintEvent*) {
     if (d->reduced.isNull() || width() <= 0 || height() <= 0) {
         return;
     }
-    if (d->shown.size() != size()) {
-        const bool whole = d->reduced.size() == d->pictureSize;
-        if (!whole && (width() > d->reduced.width() || height() > d->reduced.height())) {
-            // Shown larger than first read: read again at this size (turned,
-            // so the bounds go across).
-            QSize full;
-            const QPixmap larger = readTurned(d->imagePath, size().transposed(), &full);
-            if (!larger.isNull()) {
-                d->reduced = larger;
-            }
+    const bool whole = d->reduced.size() == d->pictureSize;
+    if (!whole && (width() > d->reduced.width() || height() > d->reduced.height())) {
+        // Shown larger than first read: read again at this size (turned, so
+        // the bounds go across).
+        QSize full;
+        const QPixmap larger = readTurned(d->imagePath, size().transposed(), &full);
+        if (!larger.isNull()) {
+            d->reduced = larger;
         }
-        // Nearest pixels are cheap and look right down to half the size;
-        // smaller than that they would flicker, so they are averaged.
-        const bool muchSmaller = width() * 2 < d->reduced.width();
-        d->shown =
-            d->reduced.scaled(size(), Qt::IgnoreAspectRatio,
-                              muchSmaller ? Qt::SmoothTransformation : Qt::FastTransformation);
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, d->shown);
+    // Nearest pixels are cheap and look right down to half the size; smaller
+    // than that they would flicker, so they are averaged.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, width() * 2 < d->reduced.width());
+    painter.drawPixmap(rect(), d->reduced);
 }
 
 void GalleryWidgetItem::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -10,8 +10,9 @@ namespace Scan {
 
 // One picture of the scanner's camera in a gallery, turned upright, with a
 // check box (ticked at first) at its top left. It keeps the picture's aspect
-// ratio and shows a copy scaled to its own size: the file is read once at a
-// reduced size, not kept whole. A double click with the left button opens
+// ratio. The whole picture is not kept: the file is read once at a reduced
+// size (again, larger, only when the item grows beyond it), and that copy is
+// drawn into the item. A double click with the left button opens
 // the whole picture, 800 pixels high, in a window of its own that is deleted
 // when the user closes it.
 class GalleryWidgetItem : public QWidget {
