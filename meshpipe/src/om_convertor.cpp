@@ -4,6 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include <cmath>
+
+#include <zaziv/mesh_error.h>
+#include <zaziv/triangle.h>
+
 #include "filtertypes.h"
 #include "safe_hglobal.h"
 #include "trace.h"
@@ -41,6 +46,33 @@ IStream* copyStreamToMemory(IPrintReadStream* stream) {
         MESHPIPE_THROW(hr);
     }
     return memory;
+}
+
+void fillMesh(LibZaziv::Mesh& mesh, const std::vector<LibZaziv::Vertex>& vertices,
+              const std::vector<LibZaziv::IndexedTriangle>& triangles, const std::string& name) {
+    for (const LibZaziv::IndexedTriangle& indexed : triangles) {
+        LibZaziv::Triangle triangle;
+        for (int k = 0; k < 3; ++k) {
+            if (indexed.indices[k] >= vertices.size()) {
+                throw LibZaziv::MeshError(LibZaziv::MeshError::kInvalidVertexIndex);
+            }
+            triangle.vertices[k] = vertices[indexed.indices[k]];
+        }
+        const LibZaziv::Vertex& a = triangle.vertices[0];
+        const LibZaziv::Vertex& b = triangle.vertices[1];
+        const LibZaziv::Vertex& c = triangle.vertices[2];
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (length > 0) nx /= length, ny /= length, nz /= length;
+        triangle.normal[0] = static_cast<float>(nx);
+        triangle.normal[1] = static_cast<float>(ny);
+        triangle.normal[2] = static_cast<float>(nz);
+        mesh.addTriangle(triangle);
+    }
+    mesh.updateAabb();
+    mesh.setName(name);
 }
 
 }  // namespace MS3DPrintDriver_Render_Filter

@@ -6,6 +6,7 @@
 #include <zaziv/construction.h>
 
 #include "filtertypes.h"
+#include "om_convertor.h"
 #include "payload_parser.h"
 #include "trace.h"
 #include "xml_stream_reader.h"
@@ -88,10 +89,8 @@ void PayloadParser::place(XmlStreamReader& reader, bool component, const Json::V
         }
         // Throws the thing library's MeshError for an index past the
         // object's vertices.
-        mesh->meshFromTriangleList(
-            vertices != vertices_.end() ? vertices->second : kNoVertices,
-            triangles != triangles_.end() ? triangles->second : kNoTriangles);
-        mesh->readFromMeshes(mesh->name());
+        fillMesh(*mesh, vertices != vertices_.end() ? vertices->second : kNoVertices,
+                 triangles != triangles_.end() ? triangles->second : kNoTriangles, mesh->name());
         mesh = LibZaziv::Mesh::moveToMeshCache(mesh);
     }
     LibZaziv::Transform transform = readTransform(settings);
