@@ -34,11 +34,11 @@ HRESULT serve(REFIID riid, void** object) {
 // Process attach and detach.
 __attribute__((constructor)) void onLoad() {
     traceProvider().registerProvider();
-    MESHPIPE_TRACE_ENTRY();
+    traceEntry("process attach");
 }
 
 __attribute__((destructor)) void onUnload() {
-    MESHPIPE_TRACE_ENTRY();
+    traceEntry("process detach");
     traceProvider().unregisterProvider();
 }
 

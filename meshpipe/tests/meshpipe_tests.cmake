@@ -1,9 +1,9 @@
-# The module as the print system loads it, at run time.
+# The module as the print system loads it, at run time (meshpipe_core
+# depends on it, so it is built before the tests).
 suite_add_test(meshpipe_module_tests LABEL meshpipe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/module_tests.cpp
   LIBS winlayer meshpipe_test_support ${CMAKE_DL_LIBS} suite_test_support)
 if(TARGET meshpipe_module_tests)
-  add_dependencies(meshpipe_module_tests meshpipe)
   target_compile_definitions(meshpipe_module_tests PRIVATE
     MESHPIPE_MODULE_PATH="$<TARGET_FILE:meshpipe>")
   target_include_directories(meshpipe_module_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)

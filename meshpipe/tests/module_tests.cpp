@@ -181,6 +181,8 @@ TEST(ModuleTrace, EntryAndErrorTracesFollowTheEnableFlags) {
             << c.flags << "\n"
             << log;
         EXPECT_EQ(log.find("enter StartOperation") != std::string::npos, c.entries) << log;
+        EXPECT_EQ(log.find("enter process attach") != std::string::npos, c.entries) << log;
+        EXPECT_EQ(log.find("enter process detach") != std::string::npos, c.entries) << log;
         EXPECT_EQ(log.find("error 0x8000FFFF at render_filter.cpp") != std::string::npos, c.errors)
             << c.flags << "\n"
             << log;
