@@ -1,7 +1,10 @@
 // A print job whose model part is about 100 MB (a few hundred kB in the
 // smoke run) through the whole render filter, against libxml2's streaming
 // reader merely reading the same model document, in the same run:
-//   time_ratio    filter time / reading time (aim: at most 3)
+//   time_ratio    filter time / reading time, both in CPU time of the
+//                 thread (everything runs on it), so that other load on
+//                 the machine does not skew them (aim: at most 3)
+//   wall_ratio    the same in elapsed time
 //   memory_ratio  growth of the peak resident size during the filter /
 //                 the model part's size (aim: below 2)
 //   memory_per_stl_byte  the same growth / the binary STL size of the mesh
@@ -13,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <time.h>
 
 #include <libxml/xmlreader.h>
 #include <unistd.h>
@@ -54,6 +59,12 @@ double seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
+double threadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 void readWithLibxml2(const std::string& xml) {
     xmlTextReaderPtr reader = xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr,
                                                  nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);
@@ -79,19 +90,23 @@ void BM_FilterAgainstReading(benchmark::State& state) {
     setenv("MESHPIPE_HANDOFF_ROOT", folder, 1);
     winlayer::PrintTicketServices::addPrinter(meshpipe_support::PipelineJob::kPrinterName);
 
-    double filterSeconds = 0, readSeconds = 0, peakGrowth = 0;
+    double filterSeconds = 0, readSeconds = 0, filterCpu = 0, readCpu = 0, peakGrowth = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double cpu = threadSeconds();
         readWithLibxml2(model);
+        readCpu += threadSeconds() - cpu;
         readSeconds += seconds(std::chrono::steady_clock::now() - start);
 
         meshpipe_support::PipelineJob job(package, ticket);
         const bool peakReset = resetPeak();
         const long before = statusKilobytes("VmRSS");
         start = std::chrono::steady_clock::now();
+        cpu = threadSeconds();
         auto* filter = new MS3DPrintDriver_Render_Filter::RenderFilter();
         const HRESULT hr = job.run(filter);
         filter->Release();
+        filterCpu += threadSeconds() - cpu;
         filterSeconds += seconds(std::chrono::steady_clock::now() - start);
         if (peakReset)
             peakGrowth = std::max(peakGrowth, 1024.0 * (statusKilobytes("VmHWM") - before));
@@ -105,7 +120,8 @@ void BM_FilterAgainstReading(benchmark::State& state) {
     state.counters["model_MB"] = model.size() / 1e6;
     state.counters["package_MB"] = package.size() / 1e6;
     state.counters["triangles"] = triangles;
-    state.counters["time_ratio"] = readSeconds > 0 ? filterSeconds / readSeconds : 0;
+    state.counters["time_ratio"] = readCpu > 0 ? filterCpu / readCpu : 0;
+    state.counters["wall_ratio"] = readSeconds > 0 ? filterSeconds / readSeconds : 0;
     state.counters["memory_ratio"] = peakGrowth / static_cast<double>(model.size());
     state.counters["memory_per_stl_byte"] = peakGrowth / stlBytes;
 }
