@@ -106,6 +106,19 @@ TEST(PayloadParser, RefusesWhatItDoesNotAccept) {
         {"an object id past 32 bits",
          modelXml(boxObject(1, 0, 0, 0, 1, 1, 1), item(1) + "<item objectid=\"99999999999\"/>"),
          mp::E_MODEL_UNSUPPORTED_CONTENT},
+        // The reader's own limits: nesting and the length of a value.
+        {"deep nesting",
+         modelXml(
+             kBox, item(1) +
+                       [] {
+                           std::string open, close;
+                           for (int i = 0; i < 5000; ++i) open += "<n>", close += "</n>";
+                           return open + close;
+                       }()),
+         mp::E_MODEL_MALFORMED_XML},
+        {"a huge attribute",
+         modelXml(kBox, "<item objectid=\"1\" transform=\"" + std::string(20 << 20, '1') + "\"/>"),
+         mp::E_MODEL_MALFORMED_XML},
         {"a not-a-number vertex",
          modelXml("<object id=\"1\"><mesh><vertices><vertex x=\"nan\" y=\"0\" z=\"0\"/>"
                   "<vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"0\" y=\"1\" z=\"1\"/></vertices>"
