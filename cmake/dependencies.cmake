@@ -7,6 +7,7 @@ find_package(jsoncpp REQUIRED)
 find_package(assimp REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(OPENMESH REQUIRED IMPORTED_TARGET openmesh)
+find_package(LibXml2 REQUIRED)
 
 if(TARGET jsoncpp_lib)
   set(SUITE_JSONCPP jsoncpp_lib)
