@@ -10,4 +10,5 @@ set(_gallerion_tests ${CMAKE_CURRENT_LIST_DIR})
 
 suite_add_test(gallerion-value-tests LABEL gallerion
   SOURCES ${_gallerion_tests}/gallerion_values_test.cpp
+          ${_gallerion_tests}/gallerion_records_test.cpp
   LIBS suite_app app_program_home suite_test_support_qt)
