@@ -884,7 +884,7 @@ void LoomsteadWindow::showGallerionAPIWidget() {
     panel->setLayout(layout);
     panel->show();
 
-    user->fetch(*d->application->networkAccessManager(), d->preferences()->gallerionAccessToken());
+    user->fetch(d->application->networkAccessManager(), d->preferences()->gallerionAccessToken());
 }
 
 void LoomsteadWindow::displaySceneHierarchy() {
