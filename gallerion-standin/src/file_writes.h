@@ -1,7 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
 #include <string>
+
+#include <sys/types.h>
 
 namespace gallerion_standin {
 
