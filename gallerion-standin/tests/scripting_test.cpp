@@ -206,3 +206,30 @@ TEST(Scripting, StoppingTheServerEndsHeldRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scripting, WithoutTlsTheServersSpeakPlainHttp) {
+    gallerion_standin::Server::Options options;
+    options.tls = false;
+    gallerion_standin::Server server(gallerion_standin::Scenario::defaults(), options);
+    EXPECT_EQ("http://127.0.0.1:" + std::to_string(server.port(Role::Site)), server.siteUrl());
+    EXPECT_EQ(0u, server.apiBaseUrl().find("http://127.0.0.1:"));
+
+    httplib::Client site("127.0.0.1", server.port(Role::Site));
+    const auto page = site.Get("/login");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(200, page->status);
+    EXPECT_EQ("GET", server.waitForRequest(Role::Site, "", "/login").method);
+    EXPECT_THROW(server.waitForRequest(Role::Api, "GET", "/login", std::chrono::milliseconds(0)),
+                 std::runtime_error);
+
+    // A dropped answer never completes here either.
+    server.script(Rule::drop(Role::Site, "GET", "/login"));
+    EXPECT_FALSE(site.Get("/login"));
+    const auto after = site.Get("/login");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(200, after->status);
+}
+
+}  // namespace

@@ -24,8 +24,11 @@ namespace gallerion_standin {
 // - Storage: POST / takes multipart uploads;
 // - Catalogue: GET /vtfw/<path> serves the catalogue folder's files.
 // Every request is recorded; rules set in advance (script) replace answers.
+// Each connection carries one request: the servers close it after the answer.
 //
-// Thread-safe: every member function may be called from any thread.
+// Thread-safe: every member function may be called from any thread. Starting
+// makes the process ignore SIGPIPE, so that a client going away in the middle
+// of an answer cannot end it.
 class Server {
 public:
     using Role = gallerion_standin::Role;
