@@ -6,6 +6,7 @@
 #include "param_keys.h"
 #include "request_params.h"
 #include "service_model.h"
+#include "simulated_scanner.h"
 #include "wire.h"
 
 namespace standin::methods {
@@ -57,6 +58,20 @@ std::string absolutePath(const MethodCall& call, const char* key) {
 Json::Value writeAt(const MethodCall& call, const std::string& content) {
     request::writeOutput(call.method, absolutePath(call, kOutputPath), content);
     return Json::Value();
+}
+
+// The connected scanner the call names.
+SimulatedScanner& scannerOf(ServiceModel& service, const MethodCall& call) {
+    return service.requireScanner(text(call.params, kMachineName, call.method));
+}
+
+// A laser value: 0 none, 1 right, 2 left, 3 both.
+int lasers(const MethodCall& call) {
+    const int value = integer(call.params, kLaser, call.method);
+    if (value < 0 || value > 3) {
+        invalidParams(call.method, "the laser must be 0 (none), 1 (right), 2 (left) or 3 (both)");
+    }
+    return value;
 }
 
 Json::Value calibrationJob(ServiceModel& service, const MethodCall& call, const char* type) {
@@ -141,28 +156,45 @@ Json::Value pointCloudSave(ServiceModel&, const MethodCall& call) {
     return writeAt(call, samplePointCloud());
 }
 
-Json::Value cameraDevicePath(ServiceModel&, const MethodCall& call) {
-    return Json::Value("/dev/video-standin-" + text(call.params, kMachineName, call.method));
+Json::Value cameraDevicePath(ServiceModel& service, const MethodCall& call) {
+    return Json::Value(scannerOf(service, call).cameraDevicePath());
 }
 
 Json::Value loadScannerName(ServiceModel& service, const MethodCall& call) {
-    const std::string name = service.scannerName(text(call.params, kMachineName, call.method));
-    return Json::Value(name.empty() ? std::string("Velmarine") : name);
+    return Json::Value(scannerOf(service, call).name());
 }
 
 Json::Value saveScannerName(ServiceModel& service, const MethodCall& call) {
-    const std::string machine = text(call.params, kMachineName, call.method);
-    service.setScannerName(machine, text(call.params, kName, call.method));
+    scannerOf(service, call).setName(text(call.params, kName, call.method));
     return Json::Value();
 }
 
-Json::Value scannerVersion(ServiceModel&, const MethodCall& call) {
-    text(call.params, kMachineName, call.method);
-    Json::Value version(Json::arrayValue);
-    version.append(1);
-    version.append(5);
-    version.append(0);
-    return version;
+Json::Value scannerVersion(ServiceModel& service, const MethodCall& call) {
+    return scannerOf(service, call).firmwareVersion();
+}
+
+Json::Value setEnabledLasers(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    scanner.setLasers(lasers(call));
+    return Json::Value();
+}
+
+Json::Value readUserCalibration(ServiceModel& service, const MethodCall& call) {
+    if (!scannerOf(service, call).userCalibrationStored()) {
+        throw ServiceFault(kServiceError, "NoUserCalibrationError",
+                           "the scanner holds no user calibration");
+    }
+    return Json::Value();
+}
+
+Json::Value writeUserCalibration(ServiceModel& service, const MethodCall& call) {
+    scannerOf(service, call).setUserCalibrationStored(true);
+    return Json::Value();
+}
+
+Json::Value invalidateUserCalibration(ServiceModel& service, const MethodCall& call) {
+    scannerOf(service, call).setUserCalibrationStored(false);
+    return Json::Value();
 }
 
 Json::Value connectToPort(ServiceModel& service, const MethodCall& call) {
