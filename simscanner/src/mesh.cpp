@@ -38,7 +38,7 @@ Mesh sampleObject() {
         return Vec3{radius * std::cos(theta), radius * std::sin(theta), kHeight * t};
     };
     Mesh mesh;
-    mesh.corners.reserve(std::size_t(kSegments) * (kRings * 6 + 3));
+    mesh.corners.reserve(std::size_t(kSegments) * (kRings * 6 + 6));
     for (int i = 0; i < kRings; ++i) {
         for (int j = 0; j < kSegments; ++j) {
             const Vec3 a = point(i, j);
@@ -48,10 +48,12 @@ Mesh sampleObject() {
             mesh.corners.insert(mesh.corners.end(), {a, b, c, a, c, d});
         }
     }
-    // The foot, seen from below; the rim stays open.
-    const Vec3 middle{0, 0, 0};
+    // The foot, seen from below, and a flat stopper in the neck.
+    const Vec3 foot{0, 0, 0};
+    const Vec3 top{0, 0, kHeight};
     for (int j = 0; j < kSegments; ++j) {
-        mesh.corners.insert(mesh.corners.end(), {middle, point(0, j + 1), point(0, j)});
+        mesh.corners.insert(mesh.corners.end(), {foot, point(0, j + 1), point(0, j)});
+        mesh.corners.insert(mesh.corners.end(), {top, point(kRings, j), point(kRings, j + 1)});
     }
     return mesh;
 }

@@ -13,21 +13,32 @@ const Vec3 kCameraPosition{0, -300, 150};
 const Vec3 kCameraTarget{0, 0, 45};
 constexpr float kLaserSideways = 110;
 
-// A flat disc with its rim, top at z = 0.
+// A flat disc with its rim, top at z = 0. The top is cut into rings, so
+// that no triangle spans much of the picture (a fan of long thin wedges
+// would make the rasterizer walk far more pixels than it fills).
 Mesh turntableDisc(float radius, float thickness) {
     constexpr int kSegments = 120;
+    constexpr int kRings = 8;
     Mesh disc;
-    const auto rim = [&](int j, float z) {
+    const auto at = [&](int ring, int j, float z) {
         const float a = 2 * kPi * float(j % kSegments) / kSegments;
-        return Vec3{radius * std::cos(a), radius * std::sin(a), z};
+        const float r = radius * float(ring) / kRings;
+        return Vec3{r * std::cos(a), r * std::sin(a), z};
     };
-    const Vec3 middle{0, 0, 0};
     for (int j = 0; j < kSegments; ++j) {
-        const Vec3 a = rim(j, 0);
-        const Vec3 b = rim(j + 1, 0);
-        const Vec3 c = rim(j + 1, -thickness);
-        const Vec3 d = rim(j, -thickness);
-        disc.corners.insert(disc.corners.end(), {middle, a, b, a, d, c, a, c, b});
+        disc.corners.insert(disc.corners.end(), {at(0, 0, 0), at(1, j, 0), at(1, j + 1, 0)});
+        for (int ring = 1; ring < kRings; ++ring) {
+            const Vec3 a = at(ring, j, 0);
+            const Vec3 b = at(ring + 1, j, 0);
+            const Vec3 c = at(ring + 1, j + 1, 0);
+            const Vec3 d = at(ring, j + 1, 0);
+            disc.corners.insert(disc.corners.end(), {a, b, c, a, c, d});
+        }
+        const Vec3 a = at(kRings, j, 0);
+        const Vec3 b = at(kRings, j + 1, 0);
+        const Vec3 c = at(kRings, j + 1, -thickness);
+        const Vec3 d = at(kRings, j, -thickness);
+        disc.corners.insert(disc.corners.end(), {a, d, c, a, c, b});
     }
     return disc;
 }
@@ -69,13 +80,13 @@ const LineLaser& laser(const Scene& scene, Lasers which) {
     return scene.lasers[which == kLeftLaser ? 1 : 0];
 }
 
-Vec3 turntableToWorld(Vec3 point, float degrees) {
-    const float a = degrees * kPi / 180;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    return {c * point.x - s * point.y, s * point.x + c * point.y, point.z};
-}
+TurntableTurn::TurntableTurn(float degrees)
+    : c_(std::cos(degrees * kPi / 180)), s_(std::sin(degrees * kPi / 180)) {}
 
-Vec3 worldToTurntable(Vec3 point, float degrees) { return turntableToWorld(point, -degrees); }
+Vec3 turntableToWorld(Vec3 point, float degrees) { return TurntableTurn(degrees).toWorld(point); }
+
+Vec3 worldToTurntable(Vec3 point, float degrees) {
+    return TurntableTurn(degrees).toTurntable(point);
+}
 
 }  // namespace simscanner

@@ -76,8 +76,11 @@ const Row kRows[] = {
      "null; the scanner's stored calibration is dropped"},
     {"velmarine_set_enabled_lasers", methods::setEnabledLasers,
      "null (laser: 0 none, 1 right, 2 left, 3 both)"},
-    {"captureimage", methods::captureImage, "null; a PNG is written"},
-    {"capture_image_auto_exposure", methods::captureImage, "null; a PNG is written"},
+    {"captureimage", methods::captureImage,
+     "null; the camera's picture with those lasers\n              on is written as a PNG "
+     "(exposure: 0 automatic,\n              else 0 to 1)"},
+    {"capture_image_auto_exposure", methods::captureImage,
+     "null; the camera's picture without lasers is\n              written as a PNG"},
     {"savecalibration", methods::saveCalibration, "null; a file is written"},
     {"velmarine_camera_device_path", methods::cameraDevicePath,
      "\"synthetic:\" and the absolute path of the scanner's\n              scene-state file "

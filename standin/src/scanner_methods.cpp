@@ -136,9 +136,20 @@ Json::Value pointCloudCreate(ServiceModel& service, const MethodCall&) {
     return Json::Value(service.newPointCloudId());
 }
 
-Json::Value captureImage(ServiceModel&, const MethodCall& call) {
-    text(call.params, kMachineName, call.method);
-    return writeAt(call, samplePng());
+Json::Value captureImage(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    int laser = 0;
+    double exposure = 0;  // automatic
+    if (call.method == "captureimage") {
+        exposure = request::number(call.params, kExposure, call.method);
+        if (!(exposure >= 0 && exposure <= 1)) {
+            invalidParams(call.method, "the exposure must lie between 0 and 1");
+        }
+        laser = lasers(call);
+    }
+    const std::string path = absolutePath(call, kOutputPath);
+    request::writeOutput(call.method, path, scanner.captureImage(laser, float(exposure)));
+    return Json::Value();
 }
 
 Json::Value saveCalibration(ServiceModel&, const MethodCall& call) {

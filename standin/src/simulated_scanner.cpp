@@ -4,6 +4,7 @@
 #include "thing_archive_meshes.h"
 #include "wire.h"
 
+#include <simscanner/png.h>
 #include <simscanner/stl.h>
 
 #include <cerrno>
@@ -126,6 +127,12 @@ void SimulatedScanner::setExposure(float exposure) {
         state_.exposure = exposure;
         writeState();
     }
+}
+
+std::string SimulatedScanner::captureImage(int lasers, float exposure) {
+    setExposure(exposure);
+    renderer_.render(scene_, lasers, state_.turntableAngle, exposure, frame_);
+    return simscanner::encodePng(frame_);
 }
 
 std::string SimulatedScanner::cameraDevicePath() const {

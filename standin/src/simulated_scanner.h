@@ -1,5 +1,6 @@
 #pragma once
 
+#include <simscanner/renderer.h>
 #include <simscanner/scene.h>
 #include <simscanner/scene_state.h>
 
@@ -54,6 +55,10 @@ public:
     void setExposure(float exposure);
 
     const simscanner::Scene& scene() const { return scene_; }
+    // A picture of the camera with these lasers on (Lasers bits) and this
+    // exposure (0 automatic, else 0 to 1), as the bytes of a PNG file. The
+    // camera keeps the exposure.
+    std::string captureImage(int lasers, float exposure);
     // "synthetic:" and the absolute path of the scene's state file.
     std::string cameraDevicePath() const;
 
@@ -76,6 +81,8 @@ private:
     std::string statePath_;
     simscanner::SceneState state_;
     simscanner::Scene scene_;
+    simscanner::Renderer renderer_;
+    simscanner::Image frame_;
 };
 
 }  // namespace standin

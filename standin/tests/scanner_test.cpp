@@ -2,6 +2,8 @@
 
 #include "raw_client.h"
 
+#include <simscanner/png.h>
+#include <simscanner/renderer.h>
 #include <simscanner/scene_state.h>
 #include <simscanner/stl.h>
 
@@ -200,6 +202,63 @@ TEST(StandinScanner, CameraPathNamesAStateFileKeptCurrentWithTheLasers) {
     bench.server->stop();
     EXPECT_NE(::access(statePath.c_str(), F_OK), 0);
     EXPECT_NE(::access(state.objectPath.c_str(), F_OK), 0);
+}
+
+TEST(StandinScanner, CapturesWriteWhatTheLiveViewShowsOfTheSceneState) {
+    Bench bench(R"([{"port_name": "ttyACM0", "frame_size": [320, 240]}])");
+    RawClient& client = *bench.client;
+    bench.connect();
+    const testsupport::TempDir folder("standin-capture");
+    const std::string statePath = simscanner::syntheticStatePath(
+        client.call("velmarine_camera_device_path", machine()).asString());
+    // What a program's synthetic camera draws from the state file.
+    const auto liveView = [&](int lasers, float exposure) {
+        const simscanner::SceneState state = simscanner::SceneState::read(statePath);
+        const simscanner::Scene scene =
+            simscanner::makeScene(state.width, state.height, simscanner::readStl(state.objectPath));
+        return simscanner::renderFrame(scene, lasers, state.turntableAngle, exposure);
+    };
+
+    Json::Value p = machine();
+    p["exposure"] = 0.75;
+    p["laser"] = 1;
+    p["output_path"] = folder.filePath("right.png");
+    EXPECT_TRUE(client.call("captureimage", p).isNull());
+    const simscanner::Image right = simscanner::readPng(folder.filePath("right.png"));
+    EXPECT_EQ(right.width, 320);
+    EXPECT_EQ(right.height, 240);
+    EXPECT_EQ(right.rgb, liveView(1, 0.75f).rgb);
+    EXPECT_EQ(simscanner::SceneState::read(statePath).exposure, 0.75f);
+
+    Json::Value automatic = machine();
+    automatic["output_path"] = folder.filePath("plain.png");
+    EXPECT_TRUE(client.call("capture_image_auto_exposure", automatic).isNull());
+    const simscanner::Image plain = simscanner::readPng(folder.filePath("plain.png"));
+    EXPECT_EQ(plain.rgb, liveView(0, 0).rgb);
+    EXPECT_NE(plain.rgb, right.rgb);
+    EXPECT_EQ(simscanner::SceneState::read(statePath).exposure, 0);
+
+    struct Case {
+        const char* what;
+        const char* key;
+        Json::Value value;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a relative path", "output_path", "right.png", "InvalidParamsError"},
+        {"no such folder", "output_path", folder.filePath("none/x.png"), "FileWriteError"},
+        {"too much exposure", "exposure", 1.5, "InvalidParamsError"},
+        {"exposure as text", "exposure", "0.5", "InvalidParamsError"},
+        {"no such laser", "laser", 4, "InvalidParamsError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value bad = p;
+        bad["output_path"] = folder.filePath("bad.png");
+        bad[c.key] = c.value;
+        EXPECT_EQ(errorOf(client, "captureimage", bad), c.error);
+        EXPECT_NE(::access(folder.filePath("bad.png").c_str(), F_OK), 0);
+    }
 }
 
 TEST(StandinScanner, PluggedInAndOutAtRunTimeWithPortNotifications) {

@@ -22,9 +22,9 @@ struct Mesh {
 Mesh placedOnTurntable(Mesh mesh);
 
 // The object the simulated scanner holds when nothing else is put on it: a
-// vase of about 70 mm by 110 mm, round at the foot and three-lobed toward
-// the rim, so that every turn of the turntable shows it differently. Stands
-// on the turntable already.
+// closed vase of about 70 mm by 110 mm, round at the foot and three-lobed
+// toward the neck, so that a turn of the turntable shows it differently.
+// Stands on the turntable already.
 Mesh sampleObject();
 
 }  // namespace simscanner

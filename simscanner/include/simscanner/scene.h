@@ -64,4 +64,16 @@ const LineLaser& laser(const Scene& scene, Lasers which);
 Vec3 turntableToWorld(Vec3 point, float degrees);
 Vec3 worldToTurntable(Vec3 point, float degrees);
 
+// The same for many points of one turn.
+class TurntableTurn {
+public:
+    explicit TurntableTurn(float degrees);
+    Vec3 toWorld(Vec3 p) const { return {c_ * p.x - s_ * p.y, s_ * p.x + c_ * p.y, p.z}; }
+    Vec3 toTurntable(Vec3 p) const { return {c_ * p.x + s_ * p.y, -s_ * p.x + c_ * p.y, p.z}; }
+
+private:
+    float c_;
+    float s_;
+};
+
 }  // namespace simscanner
