@@ -1,7 +1,9 @@
 #include <simscanner/png.h>
 
 #include <png.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -134,6 +136,33 @@ Image decodePng(const std::string& bytes, const std::string& name) {
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
+}
+
+void readPngSize(const std::string& path, int& width, int& height) {
+    // The signature and the header chunk that must follow it: its length
+    // (13), its type, width, height, five bytes of format and its CRC.
+    unsigned char head[33] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto bigEndian = [&](int at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 |
+               std::uint32_t(head[at + 2]) << 8 | std::uint32_t(head[at + 3]);
+    };
+    if (in.gcount() < std::streamsize(sizeof head) || png_sig_cmp(head, 0, 8) != 0 ||
+        bigEndian(8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0 ||
+        bigEndian(29) != crc32(crc32(0, nullptr, 0), head + 12, 17)) {
+        throw std::runtime_error(path + ": not a PNG file");
+    }
+    const std::uint32_t w = bigEndian(16);
+    const std::uint32_t h = bigEndian(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) {
+        throw std::runtime_error(path + ": not a PNG file");
+    }
+    width = int(w);
+    height = int(h);
 }
 
 Image readPng(const std::string& path) {

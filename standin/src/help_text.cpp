@@ -92,7 +92,9 @@ Error replies:
   FirmwareFileNotFoundError, OutputFolderMissingError, FileWriteError,
   ConfigTooNewError, InvalidMeshIdError and InvalidPointCloudIdError (a null
   handle); of the scanners: NoUserCalibrationError (none stored),
-  NameTooLongError (more than 15 bytes), InvalidNameError (a NUL character).
+  NameTooLongError (more than 15 bytes), InvalidNameError (a NUL character),
+  InputFileNotFoundError, InvalidImageError (no PNG picture of the camera's
+  frame size), InvalidCalibrationFileError.
 
 Scenario file (every member optional; left out = default):
   {
@@ -167,6 +169,28 @@ Scenario file (every member optional; left out = default):
     A program renders its live picture from it with the simscanner library,
     as the stand-in renders its captured images. The stand-in's files are
     removed when the scanner is unplugged and when the stand-in stops.
+    Calibration: the service works with what the scanner's parts measure
+    until read_user_calibration_from_eeprom takes up the stored one or
+    loadcalibration a file's; write_user_calibration_to_eeprom stores it,
+    velmarine_invalidate_user_calibration drops the stored one. Each
+    calibration method and calibration job renews its part (camera,
+    turntable, lasers). savecalibration writes, and loadcalibration reads,
+    "Velmarine calibration" files (.yml), in the camera's frame (x right,
+    y down, z forward; millimetres):
+      # Velmarine calibration
+      format: "Velmarine calibration"
+      version: 1
+      machine_name: "23C1:B404:VM0001"
+      image_width: 1280
+      image_height: 960
+      camera_matrix: [fx, 0, cx, 0, fy, cy, 0, 0, 1]
+      distortion_coefficients: [k1, k2, p1, p2, k3]
+      turntable_origin: [x, y, z]      the turntable's top on its axis
+      turntable_axis: [x, y, z]        upward
+      right_laser_plane: [a, b, c, d]  the points with a x + b y + c z = d
+      left_laser_plane: [a, b, c, d]
+    A file that lacks a key, has another one, another format or version,
+    or a value of the wrong kind is refused.
 
 Answers (replace the simulated behaviour of one method):
   {"result": VALUE}                      reply with this result

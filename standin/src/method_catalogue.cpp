@@ -64,10 +64,14 @@ const Row kRows[] = {
     {"uploadfirmware", methods::uploadfirmware, "null"},
 
     // The scanner.
-    {"calibratecamera", methods::scannerCommand, "null"},
-    {"calibratelaser", methods::scannerCommand, "null"},
-    {"calibrateturntable", methods::scannerCommand, "null"},
-    {"loadcalibration", methods::scannerCommand, "null"},
+    {"calibratecamera", methods::calibrateCamera,
+     "null; the images must be PNG pictures of the\n              camera (InputFileNotFoundError, "
+     "InvalidImageError)"},
+    {"calibratelaser", methods::calibrateLaser, "null; the same for both lists (laser 1, 2 or 3)"},
+    {"calibrateturntable", methods::calibrateTurntable, "null; as calibratecamera"},
+    {"loadcalibration", methods::loadCalibration,
+     "null; the service works with the calibration of\n              the file "
+     "(InvalidCalibrationFileError)"},
     {"read_user_calibration_from_eeprom", methods::readUserCalibration,
      "null; NoUserCalibrationError when the scanner stores none"},
     {"write_user_calibration_to_eeprom", methods::writeUserCalibration,
@@ -81,7 +85,9 @@ const Row kRows[] = {
      "(exposure: 0 automatic,\n              else 0 to 1)"},
     {"capture_image_auto_exposure", methods::captureImage,
      "null; the camera's picture without lasers is\n              written as a PNG"},
-    {"savecalibration", methods::saveCalibration, "null; a file is written"},
+    {"savecalibration", methods::saveCalibration,
+     "null; the service's calibration is written as a\n              \"Velmarine calibration\" "
+     "file (YAML, below)"},
     {"velmarine_camera_device_path", methods::cameraDevicePath,
      "\"synthetic:\" and the absolute path of the scanner's\n              scene-state file "
      "(below)"},
@@ -92,9 +98,11 @@ const Row kRows[] = {
      "the printer object; for a scanner's port\n              {\"name\": its machine name}"},
     {"scan", methods::scan, "{\"id\"}: a SCAN_JOB whose progress carries points"},
     {"create_calibrate_camera_job", methods::createCalibrateCameraJob,
-     "{\"id\"}: a CAMERA_CALIBRATION_JOB"},
+     "{\"id\"}: a CAMERA_CALIBRATION_JOB; with\n              archive_images 1, each step "
+     "writes camera_N.png\n              into archive_path (an existing folder)"},
     {"create_calibrate_turntable_job", methods::createCalibrateTurntableJob,
-     "{\"id\"}: a TURNTABLE_CALIBRATION_JOB"},
+     "{\"id\"}: a TURNTABLE_CALIBRATION_JOB; the\n              turntable turns once round "
+     "over its steps,\n              writing turntable_N.png as the camera job"},
 
     // Point clouds and meshes.
     {"point_cloud_create", methods::pointCloudCreate, "a new point-cloud id"},

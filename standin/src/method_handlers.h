@@ -52,8 +52,7 @@ Json::Value uploadfirmware(ServiceModel& service, const MethodCall& call);
 
 // The scanner, point clouds and meshes (scanner_methods.cpp).
 // Commands whose success is all the caller reads, checked for their one
-// argument: a machine name, a mesh or a point cloud.
-Json::Value scannerCommand(ServiceModel& service, const MethodCall& call);
+// argument: a mesh or a point cloud.
 Json::Value meshCommand(ServiceModel& service, const MethodCall& call);
 Json::Value pointCloudCommand(ServiceModel& service, const MethodCall& call);
 Json::Value meshCopy(ServiceModel& service, const MethodCall& call);
@@ -64,6 +63,10 @@ Json::Value meshCreate(ServiceModel& service, const MethodCall& call);
 Json::Value pointCloudCreate(ServiceModel& service, const MethodCall& call);
 Json::Value captureImage(ServiceModel& service, const MethodCall& call);
 Json::Value saveCalibration(ServiceModel& service, const MethodCall& call);
+Json::Value loadCalibration(ServiceModel& service, const MethodCall& call);
+Json::Value calibrateCamera(ServiceModel& service, const MethodCall& call);
+Json::Value calibrateTurntable(ServiceModel& service, const MethodCall& call);
+Json::Value calibrateLaser(ServiceModel& service, const MethodCall& call);
 Json::Value meshSave(ServiceModel& service, const MethodCall& call);
 Json::Value pointCloudSave(ServiceModel& service, const MethodCall& call);
 Json::Value cameraDevicePath(ServiceModel& service, const MethodCall& call);

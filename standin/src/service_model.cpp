@@ -425,6 +425,15 @@ SimulatedScanner* ServiceModel::scannerOnPort(const std::string& portName) {
     return nullptr;
 }
 
+SimulatedScanner* ServiceModel::findScanner(const std::string& machineName) {
+    for (const auto& scanner : scanners_) {
+        if (scanner->machineName() == machineName) {
+            return scanner.get();
+        }
+    }
+    return nullptr;
+}
+
 SimulatedScanner& ServiceModel::requireScanner(const std::string& machineName) {
     for (const auto& scanner : scanners_) {
         if (scanner->connected() && scanner->machineName() == machineName) {
@@ -510,6 +519,14 @@ void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
         done = std::min(100, settings_.jobProgressStep);
     }
     progress["progress"] = done;
+    if (job.plan.onStep) {
+        try {
+            job.plan.onStep(done);
+        } catch (const std::exception& e) {
+            concludeJob(job, "FAILED", e.what());
+            return;
+        }
+    }
     if (done < 100 || job.pass + 1 < job.plan.passes.size()) {
         job.record["state"] = "RUNNING";
         job.due = job.held ? kNever : now + std::chrono::milliseconds(settings_.jobStepMs);

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,6 +39,9 @@ struct JobPlan {
     std::string conclusion;
     // Not empty: the job fails at its first step for this reason.
     std::string failure;
+    // Called at each step of a running job with the progress it reaches (100
+    // at the end of a pass); what it throws fails the job with its message.
+    std::function<void(int progress)> onStep;
 };
 
 // The simulated service: its records, the steps of its machines over time
@@ -172,6 +176,9 @@ public:
     // The connected scanner of that machine name; refuses others with
     // UnknownMachineError.
     SimulatedScanner& requireScanner(const std::string& machineName);
+    // The scanner of that machine name, connected or not; null when none is
+    // plugged in.
+    SimulatedScanner* findScanner(const std::string& machineName);
 
 private:
     struct JobEntry {

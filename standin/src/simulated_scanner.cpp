@@ -76,6 +76,19 @@ SimulatedScanner::SimulatedScanner(const Json::Value& record, const std::string&
     scene_ = simscanner::makeScene(state_.width, state_.height, readObject(source_, folder_));
     writeFileAtomically(state_.objectPath, simscanner::encodeStl(scene_.object));
     writeState();
+    calibration_ = stored_ = measuredCalibration();
+}
+
+bool SimulatedScanner::readStoredCalibration() {
+    if (userCalibration_) {
+        calibration_ = stored_;
+    }
+    return userCalibration_;
+}
+
+void SimulatedScanner::storeCalibration() {
+    stored_ = calibration_;
+    userCalibration_ = true;
 }
 
 SimulatedScanner::~SimulatedScanner() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scanner_calibration.h"
+
 #include <simscanner/renderer.h>
 #include <simscanner/scene.h>
 #include <simscanner/scene_state.h>
@@ -44,8 +46,17 @@ public:
     // [major, minor, patch].
     const Json::Value& firmwareVersion() const { return firmware_; }
 
+    // The user calibration in the scanner's memory, and the calibration the
+    // service works with (what the scanner's parts measure until a stored
+    // or loaded calibration replaces it).
     bool userCalibrationStored() const { return userCalibration_; }
-    void setUserCalibrationStored(bool stored) { userCalibration_ = stored; }
+    // The service takes up the stored calibration; false when none is.
+    bool readStoredCalibration();
+    void storeCalibration();
+    void dropStoredCalibration() { userCalibration_ = false; }
+    ScannerCalibration& calibration() { return calibration_; }
+    // What calibrating the scanner's parts finds.
+    ScannerCalibration measuredCalibration() const { return ScannerCalibration::measured(scene_); }
 
     int lasers() const { return state_.lasers; }
     void setLasers(int lasers);
@@ -81,6 +92,8 @@ private:
     std::string statePath_;
     simscanner::SceneState state_;
     simscanner::Scene scene_;
+    ScannerCalibration calibration_;
+    ScannerCalibration stored_;
     simscanner::Renderer renderer_;
     simscanner::Image frame_;
 };

@@ -261,6 +261,249 @@ TEST(StandinScanner, CapturesWriteWhatTheLiveViewShowsOfTheSceneState) {
     }
 }
 
+// Pictures of the camera taken through the service, by file name.
+std::vector<std::string> capture(RawClient& client, const testsupport::TempDir& folder,
+                                 const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        Json::Value p = machine();
+        p["output_path"] = folder.filePath(name);
+        client.call("capture_image_auto_exposure", p);
+        paths.push_back(folder.filePath(name));
+    }
+    return paths;
+}
+
+Json::Value pathList(const std::vector<std::string>& paths) {
+    Json::Value list(Json::arrayValue);
+    for (const std::string& path : paths) list.append(path);
+    return list;
+}
+
+TEST(StandinScanner, CalibrationsCheckTheirImagesAndRenewTheirPart) {
+    Bench bench(R"([{"port_name": "ttyACM0", "frame_size": [320, 240]}])");
+    RawClient& client = *bench.client;
+    bench.connect();
+    const testsupport::TempDir folder("standin-calibration");
+    const std::vector<std::string> images =
+        capture(client, folder, {"a.png", "b.png", "c.png", "d.png"});
+    const std::string text = folder.write("notes.png", "not a picture\n");
+    simscanner::Image small;
+    small.resize(32, 24);
+    simscanner::writePng(small, folder.filePath("small.png"));
+
+    struct Case {
+        const char* what;
+        const char* method;
+        Json::Value lists;  // the members with lists of images
+        int laser;
+        const char* error;  // empty: done
+    };
+    const auto one = [&](const char* key, const std::vector<std::string>& paths) {
+        Json::Value p(Json::objectValue);
+        p[key] = pathList(paths);
+        return p;
+    };
+    const auto two = [&](const std::vector<std::string>& background,
+                         const std::vector<std::string>& lit) {
+        Json::Value p(Json::objectValue);
+        p["background_paths"] = pathList(background);
+        p["laser_paths"] = pathList(lit);
+        return p;
+    };
+    const std::vector<Case> cases = {
+        {"camera", "calibratecamera", one("input_paths", images), 0, ""},
+        {"turntable", "calibrateturntable", one("input_paths", {images[0]}), 0, ""},
+        {"right laser", "calibratelaser", two({images[0]}, {images[1]}), 1, ""},
+        {"both lasers", "calibratelaser", two({images[0]}, {images[1]}), 3, ""},
+        {"no images", "calibratecamera", one("input_paths", {}), 0, "InvalidParamsError"},
+        {"a missing image", "calibratecamera",
+         one("input_paths", {images[0], folder.filePath("gone.png")}), 0, "InputFileNotFoundError"},
+        {"a folder", "calibrateturntable", one("input_paths", {folder.path()}), 0,
+         "InputFileNotFoundError"},
+        {"a text", "calibratecamera", one("input_paths", {text}), 0, "InvalidImageError"},
+        {"a picture of another size", "calibrateturntable",
+         one("input_paths", {folder.filePath("small.png")}), 0, "InvalidImageError"},
+        {"no laser", "calibratelaser", two({images[0]}, {images[1]}), 0, "InvalidParamsError"},
+        {"no laser image", "calibratelaser", two({images[0]}, {}), 1, "InvalidParamsError"},
+        {"a bad background", "calibratelaser", two({text}, {images[1]}), 2, "InvalidImageError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value p = c.lists;
+        p["machine_name"] = kScanner;
+        if (std::string(c.method) == "calibratelaser") p["laser"] = c.laser;
+        EXPECT_EQ(errorOf(client, c.method, p), c.error);
+    }
+    Json::Value stranger = one("input_paths", images);
+    stranger["machine_name"] = "23C1:B404:NOBODY";
+    EXPECT_EQ(errorOf(client, "calibratecamera", stranger), "UnknownMachineError");
+
+    // A calibration renews its part of what the service works with: here
+    // the camera, after a file gave it other values.
+    Json::Value save = machine();
+    save["output_path"] = folder.filePath("measured.yml");
+    client.call("savecalibration", save);
+    const std::string measured = testsupport::readFile(folder.filePath("measured.yml"));
+    std::string other = measured;
+    const std::string matrix = "camera_matrix: [288, 0, 160, 0, 288, 120, 0, 0, 1]";
+    ASSERT_NE(other.find(matrix), std::string::npos) << measured;
+    other.replace(other.find(matrix), matrix.size(),
+                  "camera_matrix: [300, 0, 150, 0, 300, 110, 0, 0, 1]");
+    Json::Value load = machine();
+    load["input_path"] = folder.write("other.yml", other);
+    client.call("loadcalibration", load);
+    client.call("savecalibration", save);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("measured.yml")), other);
+    Json::Value camera = one("input_paths", images);
+    camera["machine_name"] = kScanner;
+    client.call("calibratecamera", camera);
+    client.call("savecalibration", save);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("measured.yml")), measured);
+}
+
+TEST(StandinScanner, CalibrationFilesRoundTripAndOthersAreRefused) {
+    Bench bench(R"([{"port_name": "ttyACM0", "frame_size": [640, 480]}])");
+    RawClient& client = *bench.client;
+    bench.connect();
+    const testsupport::TempDir folder("standin-calibration");
+    Json::Value save = machine();
+    save["output_path"] = folder.filePath("scanner.yml");
+    EXPECT_TRUE(client.call("savecalibration", save).isNull());
+    const std::string saved = testsupport::readFile(folder.filePath("scanner.yml"));
+    EXPECT_EQ(saved.rfind("# Velmarine calibration\nformat: \"Velmarine calibration\"\n", 0), 0u)
+        << saved;
+    for (const char* line :
+         {"\nmachine_name: \"23C1:B404:VM0001\"\n", "\nimage_width: 640\n", "\nimage_height: 480\n",
+          "\ncamera_matrix: [576, 0, 320, 0, 576, 240, 0, 0, 1]\n",
+          "\ndistortion_coefficients: [0, 0, 0, 0, 0]\n", "\nturntable_axis: [",
+          "\nright_laser_plane: [", "\nleft_laser_plane: ["}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    }
+
+    // Read back (with comments and blank lines of a hand-edited copy), it
+    // is written again unchanged.
+    Json::Value load = machine();
+    load["input_path"] =
+        folder.write("edited.yml", "\n# kept by hand\n" + saved + "\n# the end  \n");
+    EXPECT_TRUE(client.call("loadcalibration", load).isNull());
+    save["output_path"] = folder.filePath("again.yml");
+    client.call("savecalibration", save);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("again.yml")), saved);
+
+    const auto spoilt = [&](const std::string& from, const std::string& to) {
+        std::string text = saved;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string content;  // empty: no file
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a JSON document", "{\"calibration\": 1}\n", "InvalidCalibrationFileError"},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n"), "InvalidCalibrationFileError"},
+        {"another format", spoilt("format: \"Velmarine calibration\"", "format: \"Other\""),
+         "InvalidCalibrationFileError"},
+        {"a later version", spoilt("version: 1", "version: 2"), "InvalidCalibrationFileError"},
+        {"a short list",
+         spoilt("distortion_coefficients: [0, 0, 0, 0, 0]",
+                "distortion_coefficients: [0, 0, 0, 0]"),
+         "InvalidCalibrationFileError"},
+        {"a text for a number", spoilt("image_width: 640", "image_width: \"640\""),
+         "InvalidCalibrationFileError"},
+        {"an unknown key", saved + "colour: 3\n", "InvalidCalibrationFileError"},
+        {"a key twice", saved + "image_width: 640\n", "InvalidCalibrationFileError"},
+        {"a key missing", spoilt("image_height: 480\n", ""), "InvalidCalibrationFileError"},
+        {"no file", "", "InputFileNotFoundError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json::Value p = machine();
+        p["input_path"] =
+            c.content.empty() ? folder.filePath("missing.yml") : folder.write("bad.yml", c.content);
+        EXPECT_EQ(errorOf(client, "loadcalibration", p), c.error);
+    }
+    // What the service works with stayed as it was.
+    client.call("savecalibration", save);
+    EXPECT_EQ(testsupport::readFile(folder.filePath("again.yml")), saved);
+    Json::Value relative = machine();
+    relative["input_path"] = "scanner.yml";
+    EXPECT_EQ(errorOf(client, "loadcalibration", relative), "InvalidParamsError");
+}
+
+TEST(StandinScanner, CalibrationJobsStepOnCommandTurningTheTableAndArchivingPictures) {
+    Server server(Scenario::fromJson(parseJson(
+        R"({"settings": {"job_progress_step": 25},
+            "scanners": [{"port_name": "ttyACM0", "frame_size": [160, 120]}]})")));
+    server.start("tcp:127.0.0.1:0");
+    RawClient client(server.port());
+    client.call("connect_to_port", portParams("ttyACM0"));
+    const std::string statePath = simscanner::syntheticStatePath(
+        client.call("velmarine_camera_device_path", machine()).asString());
+    const testsupport::TempDir folder("standin-calibration-job");
+    server.holdJobs("create_calibrate_turntable_job");
+    server.holdJobs("create_calibrate_camera_job");
+    const auto params = [&](int archive, const std::string& path) {
+        Json::Value p = machine();
+        p["archive_images"] = archive;
+        p["archive_path"] = path;
+        return p;
+    };
+
+    const int job =
+        client.call("create_calibrate_turntable_job", params(1, folder.path()))["id"].asInt();
+    const Json::Value added = client.nextNotification("jobadded")["params"];
+    EXPECT_EQ(added["type"].asString(), "TURNTABLE_CALIBRATION_JOB");
+    EXPECT_EQ(added["machine_name"].asString(), kScanner);
+    std::vector<std::string> pictures;
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(server.stepJob(job));
+        const Json::Value changed = client.nextNotification("jobchanged")["params"];
+        EXPECT_EQ(changed["progress"]["progress"].asInt(), 25 * step);
+        // The turntable turns a quarter round per step, and the live view
+        // learns of it.
+        EXPECT_FLOAT_EQ(simscanner::SceneState::read(statePath).turntableAngle, 90.0f * step);
+        const std::string picture =
+            folder.filePath("turntable_" + std::to_string(step - 1) + ".png");
+        EXPECT_EQ(simscanner::readPng(picture).width, 160);
+        pictures.push_back(testsupport::readFile(picture));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_FALSE(server.stepJob(job));
+    const Json::Value ended = client.nextNotification("jobchanged")["params"];
+    EXPECT_EQ(ended["state"].asString(), "STOPPED");
+    EXPECT_EQ(ended["conclusion"].asString(), "ENDED");
+    EXPECT_EQ(simscanner::SceneState::read(statePath).turntableAngle, 0);
+    EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"turntable_0.png", "turntable_1.png",
+                                                            "turntable_2.png", "turntable_3.png"}));
+
+    // Without archiving nothing is written; a folder that is not there, or
+    // a flag but 0 and 1, is refused at once.
+    const testsupport::TempDir empty("standin-calibration-job");
+    const int camera =
+        client.call("create_calibrate_camera_job", params(0, empty.path()))["id"].asInt();
+    EXPECT_TRUE(server.stepJob(camera));
+    EXPECT_TRUE(empty.fileNames().empty());
+    EXPECT_EQ(
+        errorOf(client, "create_calibrate_camera_job", params(1, folder.filePath("not-there"))),
+        "OutputFolderMissingError");
+    EXPECT_EQ(errorOf(client, "create_calibrate_camera_job", params(2, folder.path())),
+              "InvalidParamsError");
+
+    // Unplugging the scanner fails its running job.
+    server.detachScanner("ttyACM0");
+    Json::Value last;
+    do {
+        last = client.nextNotification("jobchanged")["params"];
+    } while (last["id"].asInt() != camera || last["state"].asString() != "STOPPED");
+    EXPECT_EQ(last["conclusion"].asString(), "FAILED");
+    EXPECT_FALSE(last["failure"]["exception"].asString().empty());
+}
+
 TEST(StandinScanner, PluggedInAndOutAtRunTimeWithPortNotifications) {
     Bench bench("[]");
     RawClient& client = *bench.client;

@@ -155,9 +155,11 @@ TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
         {"connect_to_port", full("connect_to_port", {{kPortName, "COM4"}, {kPersistent, false}}),
          [](const Json::Value& r) { return r["name"].asString() == "Spare Corvela 2"; }},
         {"create_calibrate_camera_job",
-         full("create_calibrate_camera_job", {{kMachineName, kScanner}}), isJob},
+         full("create_calibrate_camera_job", {{kMachineName, kScanner}, {kArchiveImages, 0}}),
+         isJob},
         {"create_calibrate_turntable_job",
-         full("create_calibrate_turntable_job", {{kMachineName, kScanner}}), isJob},
+         full("create_calibrate_turntable_job", {{kMachineName, kScanner}, {kArchiveImages, 0}}),
+         isJob},
         {"point_cloud_process",
          full("point_cloud_process", {{kPointCloudId, 1}, {"grid_size", 0.5}}), isNull},
         {"mesh_reconstruct_point_cloud",
@@ -369,7 +371,7 @@ TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
     const std::string png = file("image.png");
     const std::string stl = file("mesh.stl");
     const std::string xyz = file("cloud.xyz");
-    const std::string calibration = file("calibration.json");
+    const std::string calibration = file("calibration.yml");
     const std::vector<Case> cases = {
         {"captureimage", full("captureimage", {{kMachineName, kScanner}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
@@ -382,7 +384,7 @@ TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
          [](const std::string& d) { return std::count(d.begin(), d.end(), '\n') == 36; }},
         {"savecalibration",
          full("savecalibration", {{kMachineName, kScanner}, {kOutputPath, calibration}}),
-         [](const std::string& d) { return parseJson(d).isObject(); }},
+         [](const std::string& d) { return d.rfind("# Velmarine calibration\n", 0) == 0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);

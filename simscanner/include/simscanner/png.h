@@ -16,6 +16,9 @@ void writePng(const Image& image, const std::string& path);
 // dropped. Throws std::runtime_error naming the file when it cannot be read
 // or is no PNG.
 Image readPng(const std::string& path);
+// The size of a PNG file's picture, from its header alone. Throws
+// std::runtime_error naming the file when it cannot be read or is no PNG.
+void readPngSize(const std::string& path, int& width, int& height);
 Image decodePng(const std::string& bytes, const std::string& name);
 
 }  // namespace simscanner
