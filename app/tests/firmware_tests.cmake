@@ -25,6 +25,7 @@ suite_add_test(firmware-widget-tests LABEL firmware
 
 suite_add_test(firmware-catalogue-tests LABEL firmware
   SOURCES ${_firmware_tests}/firmware_catalogue_fixture.cpp ${_firmware_tests}/firmware_list_test.cpp
+          ${_firmware_tests}/firmware_upload_test.cpp
   LIBS suite_app suite_test_support_qt)
 
 suite_add_test(firmware-file-chooser-tests LABEL firmware
