@@ -127,6 +127,11 @@ TEST(FirmwarePackage, GivesTheImageOrTheAddressAsItsKindHolds) {
     EXPECT_THAT([&] { local.url(); },
                 ThrowsMessage<std::runtime_error>(StrEq("Data already in memory")));
     EXPECT_EQ(local.displayName(), "Scanner 2.0");
+
+    // The kinds by their numbers.
+    EXPECT_EQ(FirmwarePackage(manifest, 0, "image").storageKind(), FirmwarePackage::InMemory);
+    EXPECT_EQ(FirmwarePackage(manifest, 1, "https://h/a").url(), "https://h/a");
+    EXPECT_THAT([&] { FirmwarePackage(manifest, 2, "x"); }, Throws<std::invalid_argument>());
 }
 
 }  // namespace

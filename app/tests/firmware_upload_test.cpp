@@ -15,6 +15,7 @@
 #include <testsupport/temp_dir.h>
 
 #include <QFileInfo>
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,26 @@ TEST_F(FirmwareUploadTest, ClicksWhileItDownloadsChangeNothing) {
     const std::vector<std::string> served = cataloguePaths();
     EXPECT_EQ(std::count(served.begin(), served.end(), "/vtfw/scanner/1.10.vtfw"), 1);
     EXPECT_EQ(uploads().size(), 1u);
+}
+
+TEST_F(FirmwareUploadTest, StartingOverDropsADownloadUnderWay) {
+    startAndList();
+    web->script(Rule::holdUntilReleased(Role::Catalogue, "GET", "/vtfw/scanner/1.10.vtfw", "pkg"));
+    window->select("Scanner 1.10");
+    window->buttonClicked();
+    ASSERT_TRUE(waitUntil([&] { return web->heldCount("pkg") == 1; }));
+    window->start(web->catalogueUrl(), device, brindlex::MachineName(kMachine));
+    ASSERT_TRUE(waitUntil([&] { return count("firmwareListFinished") == 2; }));
+    // No reply of the network access manager is left: the download was
+    // aborted and deleted, so its answer can start nothing.
+    EXPECT_TRUE(waitUntil([&] { return manager.findChildren<QNetworkReply*>().isEmpty(); }));
+    web->release("pkg");
+    window->select("Scanner 1.10");
+    window->buttonClicked();
+    ASSERT_TRUE(reaches(State::UploadSucceeded));
+    ASSERT_TRUE(serviceSettled());
+    EXPECT_EQ(uploads().size(), 1u);
+    EXPECT_EQ(std::count(window->states.begin(), window->states.end(), State::Uploading), 1);
 }
 
 TEST_F(FirmwareUploadTest, AFailedUploadLeavesNoFolderAndTheNextClickStartsOver) {

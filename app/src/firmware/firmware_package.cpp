@@ -19,9 +19,12 @@ std::uint64_t readLength(const unsigned char* bytes, std::uint64_t offset) {
 
 }  // namespace
 
-FirmwarePackage::FirmwarePackage(FirmwareManifest manifest, StorageKind storageKind,
-                                 std::string payload)
-    : manifest_(std::move(manifest)), storageKind_(storageKind) {
+FirmwarePackage::FirmwarePackage(FirmwareManifest manifest, int storageKind, std::string payload)
+    : manifest_(std::move(manifest)), storageKind_(static_cast<StorageKind>(storageKind)) {
+    if (storageKind != InMemory && storageKind != Remote) {
+        throw std::invalid_argument("FirmwarePackage: unknown storage kind " +
+                                    std::to_string(storageKind));
+    }
     if (storageKind_ == InMemory) {
         image_ = std::move(payload);
     } else {

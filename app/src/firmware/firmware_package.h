@@ -26,8 +26,9 @@ public:
         Remote = 1,
     };
 
-    // `payload` is the image for InMemory and the address for Remote.
-    FirmwarePackage(FirmwareManifest manifest, StorageKind storageKind, std::string payload);
+    // `payload` is the image for InMemory (0) and the address for Remote
+    // (1); another kind throws std::invalid_argument.
+    FirmwarePackage(FirmwareManifest manifest, int storageKind, std::string payload);
 
     // Reads a package file of `size` bytes as an in-memory package. Throws
     // std::out_of_range "FirmwarePackage: invalid pointer" when a length

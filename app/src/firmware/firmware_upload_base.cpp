@@ -106,6 +106,9 @@ void FirmwareUploadBase::Private::setState(State newState) {
         BRINDLEX_LOG_INFO << "State set to " << name << std::endl;
     }
     if (newState == Selection) {
+        // A download still under way when the user starts over is dropped:
+        // its package must not go to the device unasked.
+        if (downloadReply && !downloadReply->isFinished()) dropDownloadReply();
         owner.clearFirmwareList();
         catalogue.update(*networkAccessManager, catalogueUrl);
     }
