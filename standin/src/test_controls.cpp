@@ -246,7 +246,9 @@ const std::vector<ControlEntry>& controlCatalogue() {
          "{\"refuse\": true|false}  stop or resume listening"},
         {"requests", requests,
          "{}  -> the latest requests received, oldest\nfirst (see --request-log-size):\n"
-         "[{\"sequence\", \"connection\", \"method\", \"params\",\n  \"id\"}, ...]"},
+         "[{\"sequence\", \"connection\", \"method\", \"params\",\n  \"id\"}, ...]; an upload's "
+         "record also has\n"
+         "\"file_size\", the bytes its firmware file held"},
         {"clear_requests", clearRequests, "{}"},
         {"job_outcome", jobOutcome,
          "{\"method\": M, \"conclusion\": \"ENDED\"|\"FAILED\"|\"CANCELED\",\n"
