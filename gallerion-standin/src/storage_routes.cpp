@@ -17,10 +17,6 @@ void Server::Private::storage(Call& call, httplib::Response& response) {
         response.set_content("An upload is a multipart/form-data form.\n", "text/plain");
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        uploadRecords.push_back(*call.upload);
-    }
     const auto redirect = call.upload->fields.find("success_action_redirect");
     if (redirect != call.upload->fields.end() && !redirect->second.empty()) {
         response.set_redirect(redirect->second, 303);
