@@ -38,11 +38,11 @@ case "$mode" in
   asan)
     dir="$SUITE_ROOT/build/asan"
     # The sanitizer run covers the parts where it finds the most: the archive
-    # and mesh readers, the client and its wire, the stand-in, the G-code
-    # reader, the command-line tools and the scene editing (the test labels
-    # below). SUITE_SANITIZE_LABELS names others; "all" runs every test but
-    # the OpenGL ones (Mesa is not built for it).
-    labels="${SUITE_SANITIZE_LABELS:-zaziv brindlex standin layerscope thingcli option testsupport scene}"
+    # and mesh readers, the client and its wire, the stand-in and its scanner
+    # renderer, the G-code reader, the command-line tools and the scene
+    # editing (the test labels below). SUITE_SANITIZE_LABELS names others;
+    # "all" runs every test but the OpenGL ones (Mesa is not built for it).
+    labels="${SUITE_SANITIZE_LABELS:-zaziv brindlex standin simscanner layerscope thingcli option testsupport scene}"
     suite_configure "$dir" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
       "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DSUITE_BENCHMARKS=OFF "-DSUITE_SANITIZER=address;undefined"
     if [ "$labels" = all ]; then

@@ -5,7 +5,7 @@ SUITE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SUITE_PACKAGES=(
   build-essential cmake pkg-config ccache ninja-build lld
-  libeigen3-dev libopenmesh-dev libassimp-dev zlib1g-dev libminizip-dev
+  libeigen3-dev libopenmesh-dev libassimp-dev zlib1g-dev libminizip-dev libpng-dev
   libjsoncpp-dev qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev
   libbullet-dev libboost-dev libglu1-mesa-dev libgl1-mesa-dri
   qtkeychain-qt5-dev libsecret-1-0 libssl-dev

@@ -12,7 +12,6 @@ void writeFileAtomically(const std::string& path, const std::string& content);
 std::string sampleToolpath(const std::string& kind);
 std::string sampleStl();
 std::string samplePointCloud();
-std::string samplePng();
 std::string sampleFirmware(const std::string& machine, const std::string& version);
 
 }  // namespace standin

@@ -91,7 +91,10 @@ Error replies:
   JobNotRunningError, MissingEepromMapError, UnknownFirmwareVersionError,
   FirmwareFileNotFoundError, OutputFolderMissingError, FileWriteError,
   ConfigTooNewError, InvalidMeshIdError and InvalidPointCloudIdError (a null
-  handle).
+  handle); of the scanners: NoUserCalibrationError (none stored),
+  NameTooLongError (more than 15 bytes), InvalidNameError (a NUL character),
+  InputFileNotFoundError, InvalidImageError (no PNG picture of the camera's
+  frame size), InvalidCalibrationFileError.
 
 Scenario file (every member optional; left out = default):
   {
@@ -112,6 +115,7 @@ Scenario file (every member optional; left out = default):
                                    connection whitelist; "connect" on COM4
                                    attaches "Spare Corvela 2"
     "jobs": [ job, ... ],          default: none; jobs not STOPPED advance
+    "scanners": [ scanner, ... ],  default: none; desktop scanners plugged in
     "answers": { "METHOD": answer, ... },
     "eeprom_map": {"eeprom_map": {...}}  the onboard preferences every
                                    machine starts with (null: none);
@@ -137,6 +141,56 @@ Scenario file (every member optional; left out = default):
     "conclusion" null|ENDED|FAILED|CANCELED, "machine_name", "profile_name",
     "progress": {"name", "progress"}, "failure": {"exception", "code",
     "slicerlog"} or null, "type" (PRINT_JOB, ...)}
+
+  scanner: {"port_name" (required), "serial" ("VM0001"), "vid" (9153 =
+    0x23C1), "pid" (46084 = 0xB404), "name" ("Velmarine": the name in the scanner's memory,
+    at most 15 bytes), "firmware_version" ([1, 5, 0]), "user_calibration"
+    (true: the scanner stores a user calibration), "object" ("": a sample
+    vase; else the path of an STL file or a thing archive, whose meshes are
+    put on the turntable together), "frame_size" ([1280, 960]: the camera's
+    frame in pixels), "frame_rate" (30)}
+    Each scanner is listed as a port of its own labelled "Velmarine" with
+    its vid, pid and serial ("iserial"). Its machine name is
+    "VID:PID:serial" in hexadecimal, e.g. "23C1:B404:VM0001";
+    connect_to_port on its port answers {"name": that machine name}, and
+    from then on the scanner methods answer for it (before that, and for
+    any other name, UnknownMachineError). A scenario built in code:
+    Scenario::withScanner({...}).
+    The camera: velmarine_camera_device_path answers "synthetic:" followed
+    by the absolute path of a scene-state file that the stand-in keeps
+    current, replacing it at once on every change:
+      {"machine_name": "23C1:B404:VM0001",
+       "object_path": "/.../object.stl",  binary STL standing on the
+                                          turntable, centred on its axis
+       "turntable_angle": 0.0,            degrees, counter-clockwise from above
+       "lasers": 0,                       0 none, 1 right, 2 left, 3 both
+       "frame_size": [1280, 960], "frame_rate": 30.0,
+       "exposure": 0.0}                   0 automatic, else 0 to 1
+    A program renders its live picture from it with the simscanner library,
+    as the stand-in renders its captured images. The stand-in's files are
+    removed when the scanner is unplugged and when the stand-in stops.
+    Calibration: the service works with what the scanner's parts measure
+    until read_user_calibration_from_eeprom takes up the stored one or
+    loadcalibration a file's; write_user_calibration_to_eeprom stores it,
+    velmarine_invalidate_user_calibration drops the stored one. Each
+    calibration method and calibration job renews its part (camera,
+    turntable, lasers). savecalibration writes, and loadcalibration reads,
+    "Velmarine calibration" files (.yml), in the camera's frame (x right,
+    y down, z forward; millimetres):
+      # Velmarine calibration
+      format: "Velmarine calibration"
+      version: 1
+      machine_name: "23C1:B404:VM0001"
+      image_width: 1280
+      image_height: 960
+      camera_matrix: [fx, 0, cx, 0, fy, cy, 0, 0, 1]
+      distortion_coefficients: [k1, k2, p1, p2, k3]
+      turntable_origin: [x, y, z]      the turntable's top on its axis
+      turntable_axis: [x, y, z]        upward
+      right_laser_plane: [a, b, c, d]  the points with a x + b y + c z = d
+      left_laser_plane: [a, b, c, d]
+    A file that lacks a key, has another one, another format or version,
+    or a value of the wrong kind is refused.
 
 Answers (replace the simulated behaviour of one method):
   {"result": VALUE}                      reply with this result

@@ -64,27 +64,45 @@ const Row kRows[] = {
     {"uploadfirmware", methods::uploadfirmware, "null"},
 
     // The scanner.
-    {"calibratecamera", methods::scannerCommand, "null"},
-    {"calibratelaser", methods::scannerCommand, "null"},
-    {"calibrateturntable", methods::scannerCommand, "null"},
-    {"loadcalibration", methods::scannerCommand, "null"},
-    {"read_user_calibration_from_eeprom", methods::scannerCommand, "null"},
-    {"write_user_calibration_to_eeprom", methods::scannerCommand, "null"},
-    {"velmarine_invalidate_user_calibration", methods::scannerCommand, "null"},
-    {"velmarine_set_enabled_lasers", methods::scannerCommand, "null"},
-    {"captureimage", methods::captureImage, "null; a PNG is written"},
-    {"capture_image_auto_exposure", methods::captureImage, "null; a PNG is written"},
-    {"savecalibration", methods::saveCalibration, "null; a file is written"},
-    {"velmarine_camera_device_path", methods::cameraDevicePath, "a device path"},
-    {"velmarine_load_name", methods::loadScannerName, "the scanner's name"},
-    {"velmarine_save_name", methods::saveScannerName, "null"},
+    {"calibratecamera", methods::calibrateCamera,
+     "null; the images must be PNG pictures of the\n              camera (InputFileNotFoundError, "
+     "InvalidImageError)"},
+    {"calibratelaser", methods::calibrateLaser, "null; the same for both lists (laser 1, 2 or 3)"},
+    {"calibrateturntable", methods::calibrateTurntable, "null; as calibratecamera"},
+    {"loadcalibration", methods::loadCalibration,
+     "null; the service works with the calibration of\n              the file "
+     "(InvalidCalibrationFileError)"},
+    {"read_user_calibration_from_eeprom", methods::readUserCalibration,
+     "null; NoUserCalibrationError when the scanner stores none"},
+    {"write_user_calibration_to_eeprom", methods::writeUserCalibration,
+     "null; the scanner stores the calibration"},
+    {"velmarine_invalidate_user_calibration", methods::invalidateUserCalibration,
+     "null; the scanner's stored calibration is dropped"},
+    {"velmarine_set_enabled_lasers", methods::setEnabledLasers,
+     "null (laser: 0 none, 1 right, 2 left, 3 both)"},
+    {"captureimage", methods::captureImage,
+     "null; the camera's picture with those lasers\n              on is written as a PNG "
+     "(exposure: 0 automatic,\n              else 0 to 1)"},
+    {"capture_image_auto_exposure", methods::captureImage,
+     "null; the camera's picture without lasers is\n              written as a PNG"},
+    {"savecalibration", methods::saveCalibration,
+     "null; the service's calibration is written as a\n              \"Velmarine calibration\" "
+     "file (YAML, below)"},
+    {"velmarine_camera_device_path", methods::cameraDevicePath,
+     "\"synthetic:\" and the absolute path of the scanner's\n              scene-state file "
+     "(below)"},
+    {"velmarine_load_name", methods::loadScannerName, "the name in the scanner's memory"},
+    {"velmarine_save_name", methods::saveScannerName, "null; NameTooLongError past 15 bytes"},
     {"get_velmarine_version", methods::scannerVersion, "[major, minor, patch]"},
-    {"connect_to_port", methods::connectToPort, "the printer object ({\"name\"})"},
+    {"connect_to_port", methods::connectToPort,
+     "the printer object; for a scanner's port\n              {\"name\": its machine name}"},
     {"scan", methods::scan, "{\"id\"}: a SCAN_JOB whose progress carries points"},
     {"create_calibrate_camera_job", methods::createCalibrateCameraJob,
-     "{\"id\"}: a CAMERA_CALIBRATION_JOB"},
+     "{\"id\"}: a CAMERA_CALIBRATION_JOB; with\n              archive_images 1, each step "
+     "writes camera_N.png\n              into archive_path (an existing folder)"},
     {"create_calibrate_turntable_job", methods::createCalibrateTurntableJob,
-     "{\"id\"}: a TURNTABLE_CALIBRATION_JOB"},
+     "{\"id\"}: a TURNTABLE_CALIBRATION_JOB; the\n              turntable turns once round "
+     "over its steps,\n              writing turntable_N.png as the camera job"},
 
     // Point clouds and meshes.
     {"point_cloud_create", methods::pointCloudCreate, "a new point-cloud id"},

@@ -52,8 +52,7 @@ Json::Value uploadfirmware(ServiceModel& service, const MethodCall& call);
 
 // The scanner, point clouds and meshes (scanner_methods.cpp).
 // Commands whose success is all the caller reads, checked for their one
-// argument: a machine name, a mesh or a point cloud.
-Json::Value scannerCommand(ServiceModel& service, const MethodCall& call);
+// argument: a mesh or a point cloud.
 Json::Value meshCommand(ServiceModel& service, const MethodCall& call);
 Json::Value pointCloudCommand(ServiceModel& service, const MethodCall& call);
 Json::Value meshCopy(ServiceModel& service, const MethodCall& call);
@@ -64,12 +63,20 @@ Json::Value meshCreate(ServiceModel& service, const MethodCall& call);
 Json::Value pointCloudCreate(ServiceModel& service, const MethodCall& call);
 Json::Value captureImage(ServiceModel& service, const MethodCall& call);
 Json::Value saveCalibration(ServiceModel& service, const MethodCall& call);
+Json::Value loadCalibration(ServiceModel& service, const MethodCall& call);
+Json::Value calibrateCamera(ServiceModel& service, const MethodCall& call);
+Json::Value calibrateTurntable(ServiceModel& service, const MethodCall& call);
+Json::Value calibrateLaser(ServiceModel& service, const MethodCall& call);
 Json::Value meshSave(ServiceModel& service, const MethodCall& call);
 Json::Value pointCloudSave(ServiceModel& service, const MethodCall& call);
 Json::Value cameraDevicePath(ServiceModel& service, const MethodCall& call);
 Json::Value loadScannerName(ServiceModel& service, const MethodCall& call);
 Json::Value saveScannerName(ServiceModel& service, const MethodCall& call);
 Json::Value scannerVersion(ServiceModel& service, const MethodCall& call);
+Json::Value setEnabledLasers(ServiceModel& service, const MethodCall& call);
+Json::Value readUserCalibration(ServiceModel& service, const MethodCall& call);
+Json::Value writeUserCalibration(ServiceModel& service, const MethodCall& call);
+Json::Value invalidateUserCalibration(ServiceModel& service, const MethodCall& call);
 Json::Value connectToPort(ServiceModel& service, const MethodCall& call);
 Json::Value scan(ServiceModel& service, const MethodCall& call);
 Json::Value createCalibrateCameraJob(ServiceModel& service, const MethodCall& call);

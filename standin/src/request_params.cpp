@@ -38,6 +38,14 @@ int integer(const Json::Value& params, const char* key, const std::string& metho
     return value.asInt();
 }
 
+double number(const Json::Value& params, const char* key, const std::string& method) {
+    const Json::Value& value = member(params, key, method);
+    if (!value.isNumeric()) {
+        invalidParams(method, std::string("\"") + key + "\" must be a number");
+    }
+    return value.asDouble();
+}
+
 bool boolean(const Json::Value& params, const char* key, const std::string& method) {
     const Json::Value& value = member(params, key, method);
     if (!value.isBool()) {

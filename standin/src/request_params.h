@@ -14,6 +14,7 @@ namespace standin::request {
 const Json::Value& member(const Json::Value& params, const char* key, const std::string& method);
 std::string text(const Json::Value& params, const char* key, const std::string& method);
 int integer(const Json::Value& params, const char* key, const std::string& method);
+double number(const Json::Value& params, const char* key, const std::string& method);
 bool boolean(const Json::Value& params, const char* key, const std::string& method);
 const Json::Value& object(const Json::Value& params, const char* key, const std::string& method);
 // An array of strings; with orNull, null is taken too.

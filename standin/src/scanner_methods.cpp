@@ -6,7 +6,16 @@
 #include "param_keys.h"
 #include "request_params.h"
 #include "service_model.h"
+#include "simulated_scanner.h"
 #include "wire.h"
+
+#include <simscanner/png.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace standin::methods {
 
@@ -59,21 +68,102 @@ Json::Value writeAt(const MethodCall& call, const std::string& content) {
     return Json::Value();
 }
 
-Json::Value calibrationJob(ServiceModel& service, const MethodCall& call, const char* type) {
-    const std::string machine = text(call.params, kMachineName, call.method);
+// The connected scanner the call names.
+SimulatedScanner& scannerOf(ServiceModel& service, const MethodCall& call) {
+    return service.requireScanner(text(call.params, kMachineName, call.method));
+}
+
+// A laser value: 0 none, 1 right, 2 left, 3 both.
+int lasers(const MethodCall& call) {
+    const int value = integer(call.params, kLaser, call.method);
+    if (value < 0 || value > 3) {
+        invalidParams(call.method, "the laser must be 0 (none), 1 (right), 2 (left) or 3 (both)");
+    }
+    return value;
+}
+
+// Each path of the list names a PNG picture of the scanner's camera.
+void checkImages(const MethodCall& call, const char* key, const SimulatedScanner& scanner) {
+    const Json::Value& paths = request::texts(call.params, key, call.method);
+    if (paths.empty()) {
+        invalidParams(call.method, std::string("\"") + key + "\" names no image");
+    }
+    const simscanner::Camera& camera = scanner.scene().camera;
+    for (const Json::Value& path : paths) {
+        const std::string file = path.asString();
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            throw ServiceFault(kServiceError, "InputFileNotFoundError",
+                               call.method + ": no image " + file);
+        }
+        int width = 0;
+        int height = 0;
+        try {
+            simscanner::readPngSize(file, width, height);
+        } catch (const std::runtime_error& e) {
+            throw ServiceFault(kServiceError, "InvalidImageError", call.method + ": " + e.what());
+        }
+        if (width != camera.width || height != camera.height) {
+            throw ServiceFault(kServiceError, "InvalidImageError",
+                               call.method + ": " + file + " is " + std::to_string(width) + "x" +
+                                   std::to_string(height) + ", not a picture of the camera (" +
+                                   std::to_string(camera.width) + "x" +
+                                   std::to_string(camera.height) + ")");
+        }
+    }
+}
+
+// A job of the scanner that steps on as the stand-in's jobs do. At each step
+// the turntable turns on when `turns` (a full turn in all), and with
+// archive_images 1 the camera's picture is written into archive_path as
+// <prefix><n>.png (n from 0). At its end the service takes up what `take`
+// gives the calibration.
+Json::Value calibrationJob(ServiceModel& service, const MethodCall& call, const char* type,
+                           const char* prefix, bool turns,
+                           void (ScannerCalibration::*take)(const ScannerCalibration&)) {
+    const std::string machine = scannerOf(service, call).machineName();
+    const int archive = integer(call.params, kArchiveImages, call.method);
+    if (archive != 0 && archive != 1) {
+        invalidParams(call.method, "\"archive_images\" must be 0 or 1");
+    }
+    const std::string folder = text(call.params, kArchivePath, call.method);
+    if (archive == 1) {
+        if (folder.empty() || folder[0] != '/') {
+            invalidParams(call.method, "\"archive_path\" must be an absolute path");
+        }
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            throw ServiceFault(kServiceError, "OutputFolderMissingError",
+                               call.method + ": no folder " + folder);
+        }
+    }
     JobPlan plan;
     plan.passes = {"Calibrating"};
+    auto images = std::make_shared<int>(0);
+    ServiceModel* model = &service;
+    const std::string name = prefix;
+    plan.onStep = [model, machine, archive, folder, name, turns, take, images](int progress) {
+        SimulatedScanner* scanner = model->findScanner(machine);
+        if (!scanner) {
+            throw std::runtime_error("the scanner was unplugged");
+        }
+        if (turns) {
+            scanner->setTurntableAngle(progress >= 100 ? 0.0f : 3.6f * float(progress));
+        }
+        if (archive == 1) {
+            writeFileAtomically(folder + "/" + name + std::to_string((*images)++) + ".png",
+                                scanner->captureImage(simscanner::kNoLaser, 0));
+        }
+        if (progress >= 100) {
+            (scanner->calibration().*take)(scanner->measuredCalibration());
+        }
+    };
     Json::Value result(Json::objectValue);
     result["id"] = service.startJob(type, call.method, nullptr, call.now, plan, machine);
     return result;
 }
 
 }  // namespace
-
-Json::Value scannerCommand(ServiceModel&, const MethodCall& call) {
-    text(call.params, kMachineName, call.method);
-    return Json::Value();
-}
 
 Json::Value meshCommand(ServiceModel&, const MethodCall& call) {
     meshId(call, kMeshId);
@@ -121,14 +211,77 @@ Json::Value pointCloudCreate(ServiceModel& service, const MethodCall&) {
     return Json::Value(service.newPointCloudId());
 }
 
-Json::Value captureImage(ServiceModel&, const MethodCall& call) {
-    text(call.params, kMachineName, call.method);
-    return writeAt(call, samplePng());
+Json::Value captureImage(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    int laser = 0;
+    double exposure = 0;  // automatic
+    if (call.method == "captureimage") {
+        exposure = request::number(call.params, kExposure, call.method);
+        if (!(exposure >= 0 && exposure <= 1)) {
+            invalidParams(call.method, "the exposure must lie between 0 and 1");
+        }
+        laser = lasers(call);
+    }
+    const std::string path = absolutePath(call, kOutputPath);
+    request::writeOutput(call.method, path, scanner.captureImage(laser, float(exposure)));
+    return Json::Value();
 }
 
-Json::Value saveCalibration(ServiceModel&, const MethodCall& call) {
-    text(call.params, kMachineName, call.method);
-    return writeAt(call, "{\"calibration\": \"brindlex-standin\"}\n");
+Json::Value saveCalibration(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    return writeAt(call, scanner.calibration().toYaml(scanner.machineName()));
+}
+
+Json::Value loadCalibration(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    const std::string path = absolutePath(call, kInputPath);
+    std::ifstream in(path, std::ios::binary);
+    struct stat info {};
+    if (!in || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw ServiceFault(kServiceError, "InputFileNotFoundError",
+                           call.method + ": no file " + path);
+    }
+    // A calibration is a page of text; anything much larger is none.
+    constexpr std::size_t kMaxBytes = 64 * 1024;
+    std::string content(kMaxBytes + 1, '\0');
+    in.read(content.data(), std::streamsize(content.size()));
+    content.resize(std::size_t(in.gcount()));
+    try {
+        if (content.size() > kMaxBytes) {
+            throw std::invalid_argument("not a Velmarine calibration file: too large");
+        }
+        scanner.calibration() = ScannerCalibration::fromYaml(content);
+    } catch (const std::invalid_argument& e) {
+        throw ServiceFault(kServiceError, "InvalidCalibrationFileError",
+                           call.method + ": " + path + " is " + e.what());
+    }
+    return Json::Value();
+}
+
+Json::Value calibrateCamera(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    checkImages(call, kInputPaths, scanner);
+    scanner.calibration().takeCamera(scanner.measuredCalibration());
+    return Json::Value();
+}
+
+Json::Value calibrateTurntable(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    checkImages(call, kInputPaths, scanner);
+    scanner.calibration().takeTurntable(scanner.measuredCalibration());
+    return Json::Value();
+}
+
+Json::Value calibrateLaser(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    const int laser = lasers(call);
+    if (laser == simscanner::kNoLaser) {
+        invalidParams(call.method, "the laser must be 1 (right), 2 (left) or 3 (both)");
+    }
+    checkImages(call, kBackgroundPaths, scanner);
+    checkImages(call, kLaserPaths, scanner);
+    scanner.calibration().takeLasers(scanner.measuredCalibration(), laser);
+    return Json::Value();
 }
 
 Json::Value meshSave(ServiceModel&, const MethodCall& call) {
@@ -141,28 +294,45 @@ Json::Value pointCloudSave(ServiceModel&, const MethodCall& call) {
     return writeAt(call, samplePointCloud());
 }
 
-Json::Value cameraDevicePath(ServiceModel&, const MethodCall& call) {
-    return Json::Value("/dev/video-standin-" + text(call.params, kMachineName, call.method));
+Json::Value cameraDevicePath(ServiceModel& service, const MethodCall& call) {
+    return Json::Value(scannerOf(service, call).cameraDevicePath());
 }
 
 Json::Value loadScannerName(ServiceModel& service, const MethodCall& call) {
-    const std::string name = service.scannerName(text(call.params, kMachineName, call.method));
-    return Json::Value(name.empty() ? std::string("Velmarine") : name);
+    return Json::Value(scannerOf(service, call).name());
 }
 
 Json::Value saveScannerName(ServiceModel& service, const MethodCall& call) {
-    const std::string machine = text(call.params, kMachineName, call.method);
-    service.setScannerName(machine, text(call.params, kName, call.method));
+    scannerOf(service, call).setName(text(call.params, kName, call.method));
     return Json::Value();
 }
 
-Json::Value scannerVersion(ServiceModel&, const MethodCall& call) {
-    text(call.params, kMachineName, call.method);
-    Json::Value version(Json::arrayValue);
-    version.append(1);
-    version.append(5);
-    version.append(0);
-    return version;
+Json::Value scannerVersion(ServiceModel& service, const MethodCall& call) {
+    return scannerOf(service, call).firmwareVersion();
+}
+
+Json::Value setEnabledLasers(ServiceModel& service, const MethodCall& call) {
+    SimulatedScanner& scanner = scannerOf(service, call);
+    scanner.setLasers(lasers(call));
+    return Json::Value();
+}
+
+Json::Value readUserCalibration(ServiceModel& service, const MethodCall& call) {
+    if (!scannerOf(service, call).readStoredCalibration()) {
+        throw ServiceFault(kServiceError, "NoUserCalibrationError",
+                           "the scanner holds no user calibration");
+    }
+    return Json::Value();
+}
+
+Json::Value writeUserCalibration(ServiceModel& service, const MethodCall& call) {
+    scannerOf(service, call).storeCalibration();
+    return Json::Value();
+}
+
+Json::Value invalidateUserCalibration(ServiceModel& service, const MethodCall& call) {
+    scannerOf(service, call).dropStoredCalibration();
+    return Json::Value();
 }
 
 Json::Value connectToPort(ServiceModel& service, const MethodCall& call) {
@@ -193,11 +363,13 @@ Json::Value scan(ServiceModel& service, const MethodCall& call) {
 }
 
 Json::Value createCalibrateCameraJob(ServiceModel& service, const MethodCall& call) {
-    return calibrationJob(service, call, "CAMERA_CALIBRATION_JOB");
+    return calibrationJob(service, call, "CAMERA_CALIBRATION_JOB", "camera_", false,
+                          &ScannerCalibration::takeCamera);
 }
 
 Json::Value createCalibrateTurntableJob(ServiceModel& service, const MethodCall& call) {
-    return calibrationJob(service, call, "TURNTABLE_CALIBRATION_JOB");
+    return calibrationJob(service, call, "TURNTABLE_CALIBRATION_JOB", "turntable_", true,
+                          &ScannerCalibration::takeTurntable);
 }
 
 }  // namespace standin::methods

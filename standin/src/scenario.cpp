@@ -6,6 +6,7 @@
 
 #include <json/reader.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,6 +19,11 @@ namespace {
 // whitelist shared with the client: ports default to the Corvela 2.
 constexpr brindlex::UsbId kCorvela2 = brindlex::kConnectionWhitelist[2];
 constexpr brindlex::UsbId kCorvela2X = brindlex::kConnectionWhitelist[3];
+
+// The USB identity of the desktop scanner.
+constexpr brindlex::UsbId kScanner{0x23C1, 0xB404};
+// The longest name the scanner's memory keeps, in bytes.
+constexpr std::size_t kScannerNameBytes = 15;
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     throw std::invalid_argument("scenario: " + where + ": " + what);
@@ -205,6 +211,84 @@ Json::Value Scenario::completeJob(const Json::Value& job, const std::string& whe
     return j;
 }
 
+Json::Value Scenario::completeScanner(const Json::Value& scanner, const std::string& where) {
+    if (!scanner.isObject()) {
+        fail(where, "must be an object");
+    }
+    Json::Value s = scanner;
+    static const char* const known[] = {
+        "port_name",        "serial", "vid",        "pid",        "name",        "firmware_version",
+        "user_calibration", "object", "frame_size", "frame_rate", "machine_name"};
+    for (const auto& key : s.getMemberNames()) {
+        bool found = false;
+        for (const char* k : known) {
+            found = found || key == k;
+        }
+        if (!found) {
+            fail(where + "." + key, "unknown scanner member");
+        }
+    }
+    if (!s["port_name"].isString() || s["port_name"].asString().empty()) {
+        fail(where + ".port_name", "every scanner needs a string \"port_name\"");
+    }
+    requireType(s, "serial", Json::stringValue, where, "a string");
+    requireType(s, "vid", Json::intValue, where, "an integer");
+    requireType(s, "pid", Json::intValue, where, "an integer");
+    requireType(s, "name", Json::stringValue, where, "a string");
+    requireType(s, "user_calibration", Json::booleanValue, where, "true or false");
+    requireType(s, "object", Json::stringValue, where, "a string");
+    setDefault(s, "serial", "VM0001");
+    setDefault(s, "vid", kScanner.vendorId);
+    setDefault(s, "pid", kScanner.productId);
+    setDefault(s, "name", "Velmarine");
+    setDefault(s, "firmware_version", intArray({1, 5, 0}));
+    setDefault(s, "user_calibration", true);
+    setDefault(s, "object", "");
+    setDefault(s, "frame_size", intArray({1280, 960}));
+    setDefault(s, "frame_rate", 30);
+    for (const char* id : {"vid", "pid"}) {
+        if (s[id].asInt() < 0 || s[id].asInt() > 0xFFFF) {
+            fail(where + "." + id, "must be a USB id from 0 to 0xFFFF");
+        }
+    }
+    if (s["name"].asString().size() > kScannerNameBytes) {
+        fail(where + ".name", "the scanner keeps at most 15 bytes of name");
+    }
+    const Json::Value& version = s["firmware_version"];
+    if (!version.isArray() || version.size() != 3 || !version[0].isUInt() || !version[1].isUInt() ||
+        !version[2].isUInt()) {
+        fail(where + ".firmware_version", "must be [major, minor, patch]");
+    }
+    const Json::Value& size = s["frame_size"];
+    if (!size.isArray() || size.size() != 2 || !size[0].isInt() || !size[1].isInt() ||
+        size[0].asInt() < 16 || size[1].asInt() < 16 || size[0].asInt() > 8192 ||
+        size[1].asInt() > 8192) {
+        fail(where + ".frame_size", "must be [width, height], each 16 to 8192 pixels");
+    }
+    if (!s["frame_rate"].isNumeric() || s["frame_rate"].asDouble() <= 0 ||
+        s["frame_rate"].asDouble() > 240) {
+        fail(where + ".frame_rate", "must be a number of frames per second up to 240");
+    }
+    char ids[16];
+    std::snprintf(ids, sizeof ids, "%04X:%04X:", s["vid"].asInt(), s["pid"].asInt());
+    const std::string machine = ids + s["serial"].asString();
+    if (s.isMember("machine_name") && s["machine_name"] != machine) {
+        fail(where + ".machine_name", "is made of vid, pid and serial: " + machine);
+    }
+    s["machine_name"] = machine;
+    return s;
+}
+
+Scenario Scenario::withScanner(const Json::Value& scanner) {
+    Json::Value record = scanner;
+    if (record.isObject() && !record.isMember("port_name")) {
+        record["port_name"] = "ttyACM0";
+    }
+    Scenario scenario = defaults();
+    scenario.scanners.append(completeScanner(record, "scanner"));
+    return scenario;
+}
+
 Scenario Scenario::defaults() {
     Scenario scenario;
 
@@ -319,9 +403,10 @@ Scenario Scenario::fromJson(const Json::Value& document) {
     Scenario scenario = defaults();
     for (const auto& key : document.getMemberNames()) {
         if (key != "settings" && key != "ports" && key != "printers" && key != "jobs" &&
-            key != "answers" && key != "eeprom_map") {
+            key != "answers" && key != "eeprom_map" && key != "scanners") {
             fail(key,
-                 "unknown member (expected settings, ports, printers, jobs, answers, eeprom_map)");
+                 "unknown member (expected settings, ports, printers, jobs, scanners, answers, "
+                 "eeprom_map)");
         }
     }
     if (document.isMember("settings")) {
@@ -371,6 +456,13 @@ Scenario Scenario::fromJson(const Json::Value& document) {
         const Json::Value jobs = readArray(document, "jobs");
         for (Json::ArrayIndex i = 0; i < jobs.size(); ++i) {
             scenario.jobs.append(completeJob(jobs[i], "jobs[" + std::to_string(i) + "]"));
+        }
+    }
+    if (document.isMember("scanners")) {
+        const Json::Value scanners = readArray(document, "scanners");
+        for (Json::ArrayIndex i = 0; i < scanners.size(); ++i) {
+            scenario.scanners.append(
+                completeScanner(scanners[i], "scanners[" + std::to_string(i) + "]"));
         }
     }
     if (document.isMember("eeprom_map")) {

@@ -218,6 +218,17 @@ void Server::detachPort(const std::string& portName) {
     control("standin.detach_port", p);
 }
 
+void Server::attachScanner(const Json::Value& scanner) {
+    control("standin.attach_scanner", scanner);
+}
+
+void Server::detachScanner(const std::string& portName) { detachPort(portName); }
+
+Json::Value Server::scanners() const {
+    std::lock_guard<std::mutex> lock(d->state.mutex);
+    return d->state.model ? d->state.model->scanners() : Json::Value(Json::arrayValue);
+}
+
 void Server::addPrinter(const Json::Value& printer) { control("standin.add_printer", printer); }
 
 void Server::changePrinter(const std::string& name, const Json::Value& members) {

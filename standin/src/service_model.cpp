@@ -3,6 +3,7 @@
 #include "file_output.h"
 #include "method_catalogue.h"
 #include "request_params.h"
+#include "simulated_scanner.h"
 #include "slicer_run.h"
 #include "wire.h"
 
@@ -57,9 +58,32 @@ ServiceModel::ServiceModel(const Scenario& scenario)
     }
     armTemperatures(now);
     factoryEeprom_ = scenario.eepromMap;
+    try {
+        for (Json::ArrayIndex i = 0; i < scenario.scanners.size(); ++i) {
+            const Json::Value& record = scenario.scanners[i];
+            if (hasPort(record["port_name"].asString()) ||
+                std::any_of(scanners_.begin(), scanners_.end(), [&](const auto& scanner) {
+                    return scanner->machineName() == record["machine_name"].asString();
+                })) {
+                throw std::invalid_argument("scenario: scanners[" + std::to_string(i) +
+                                            "]: its port or machine name is in use");
+            }
+            scanners_.push_back(makeScanner(record));
+            ports_.append(Scenario::completePort(scanners_.back()->portRecord(), "scanner port"));
+        }
+    } catch (...) {
+        scanners_.clear();
+        removeFirmwareFolder();
+        throw;
+    }
 }
 
 ServiceModel::~ServiceModel() {
+    scanners_.clear();
+    removeFirmwareFolder();
+}
+
+void ServiceModel::removeFirmwareFolder() {
     if (!firmwareFolder_.empty()) {
         ::nftw(
             firmwareFolder_.c_str(),
@@ -258,6 +282,12 @@ Json::Value ServiceModel::connectPort(const std::string& portName) {
     if (!hasPort(portName)) {
         throw ServiceFault(kServiceError, "UnknownPortError", "no port named " + portName);
     }
+    if (SimulatedScanner* scanner = scannerOnPort(portName)) {
+        scanner->setConnected(true);
+        Json::Value result(Json::objectValue);
+        result["name"] = scanner->machineName();
+        return result;
+    }
     if (Json::Value* printer = printerOnPort(portName)) {
         return *printer;
     }
@@ -292,10 +322,14 @@ void ServiceModel::disconnectPrinter(Json::Value& printer) {
     const std::string machine = printer["name"].asString();
     printer["state"] = "DISCONNECTED";
     emit("printerremoved", printer);
+    failJobsOf(machine, "the machine was disconnected");
+}
+
+void ServiceModel::failJobsOf(const std::string& machineName, const std::string& reason) {
     for (auto& [id, job] : jobs_) {
         if (isActive(job.record) && job.record["machine_name"].isString() &&
-            job.record["machine_name"].asString() == machine) {
-            concludeJob(job, "FAILED", "the machine was disconnected");
+            job.record["machine_name"].asString() == machineName) {
+            concludeJob(job, "FAILED", reason);
         }
     }
 }
@@ -382,13 +416,63 @@ std::string ServiceModel::firmwareFolder() {
     return firmwareFolder_;
 }
 
-std::string ServiceModel::scannerName(const std::string& machine) const {
-    const auto it = scannerNames_.find(machine);
-    return it == scannerNames_.end() ? std::string() : it->second;
+SimulatedScanner* ServiceModel::scannerOnPort(const std::string& portName) {
+    for (const auto& scanner : scanners_) {
+        if (scanner->portName() == portName) {
+            return scanner.get();
+        }
+    }
+    return nullptr;
 }
 
-void ServiceModel::setScannerName(const std::string& machine, const std::string& name) {
-    scannerNames_[machine] = name;
+SimulatedScanner* ServiceModel::findScanner(const std::string& machineName) {
+    for (const auto& scanner : scanners_) {
+        if (scanner->machineName() == machineName) {
+            return scanner.get();
+        }
+    }
+    return nullptr;
+}
+
+SimulatedScanner& ServiceModel::requireScanner(const std::string& machineName) {
+    for (const auto& scanner : scanners_) {
+        if (scanner->connected() && scanner->machineName() == machineName) {
+            return *scanner;
+        }
+    }
+    throw ServiceFault(kServiceError, "UnknownMachineError",
+                       "no connected scanner named " + machineName);
+}
+
+std::unique_ptr<SimulatedScanner> ServiceModel::makeScanner(const Json::Value& record) {
+    return std::make_unique<SimulatedScanner>(
+        record, firmwareFolder() + "/scanner" + std::to_string(nextScannerFolder_++));
+}
+
+void ServiceModel::attachScanner(const Json::Value& scanner) {
+    const Json::Value record = Scenario::completeScanner(scanner, "scanner");
+    if (hasPort(record["port_name"].asString())) {
+        throw std::invalid_argument("a port named " + record["port_name"].asString() +
+                                    " is already attached");
+    }
+    for (const auto& existing : scanners_) {
+        if (existing->machineName() == record["machine_name"].asString()) {
+            throw std::invalid_argument("a scanner named " + existing->machineName() +
+                                        " is already plugged in");
+        }
+    }
+    scanners_.push_back(makeScanner(record));
+    const Json::Value port = Scenario::completePort(scanners_.back()->portRecord(), "scanner");
+    ports_.append(port);
+    emit("port_attached", port);
+}
+
+Json::Value ServiceModel::scanners() const {
+    Json::Value out(Json::arrayValue);
+    for (const auto& scanner : scanners_) {
+        out.append(scanner->toJson());
+    }
+    return out;
 }
 
 void ServiceModel::concludeJob(JobEntry& job, const std::string& conclusion,
@@ -435,6 +519,14 @@ void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
         done = std::min(100, settings_.jobProgressStep);
     }
     progress["progress"] = done;
+    if (job.plan.onStep) {
+        try {
+            job.plan.onStep(done);
+        } catch (const std::exception& e) {
+            concludeJob(job, "FAILED", e.what());
+            return;
+        }
+    }
     if (done < 100 || job.pass + 1 < job.plan.passes.size()) {
         job.record["state"] = "RUNNING";
         job.due = job.held ? kNever : now + std::chrono::milliseconds(settings_.jobStepMs);
@@ -712,6 +804,13 @@ void ServiceModel::detachPort(const std::string& portName) {
     emit("port_detached", params);
     if (Json::Value* printer = printerOnPort(portName)) {
         disconnectPrinter(*printer);
+    }
+    for (auto it = scanners_.begin(); it != scanners_.end(); ++it) {
+        if ((*it)->portName() == portName) {
+            failJobsOf((*it)->machineName(), "the scanner was unplugged");
+            scanners_.erase(it);
+            break;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 
 namespace standin {
 
+class SimulatedScanner;
 class SlicerRun;
 
 struct Notification {
@@ -37,6 +39,9 @@ struct JobPlan {
     std::string conclusion;
     // Not empty: the job fails at its first step for this reason.
     std::string failure;
+    // Called at each step of a running job with the progress it reaches (100
+    // at the end of a pass); what it throws fails the job with its message.
+    std::function<void(int progress)> onStep;
 };
 
 // The simulated service: its records, the steps of its machines over time
@@ -92,8 +97,15 @@ public:
 
     // Throws std::invalid_argument for a malformed port or a name in use.
     void attachPort(const Json::Value& port);
-    // Throws std::invalid_argument for an unknown port.
+    // Throws std::invalid_argument for an unknown port. A scanner on the
+    // port goes with it, and its running jobs fail.
     void detachPort(const std::string& portName);
+    // Plugs in a scanner (completed as a scenario's) on a port of its own
+    // and sends "port_attached". Throws std::invalid_argument for a bad
+    // record, a port or machine name in use or an object it cannot read.
+    void attachScanner(const Json::Value& scanner);
+    // What tests see of the scanners plugged in, in the order they came.
+    Json::Value scanners() const;
 
     // Test controls of the records. Each throws std::invalid_argument for a
     // malformed record or an unknown name or id.
@@ -130,10 +142,13 @@ public:
     bool printerHasActiveJob(const std::string& name) const;
     void setPrinterState(Json::Value& printer, const std::string& state);
     // Attaches the machine on that port (sends "printeradded") and returns
-    // its record; refuses an unknown port with UnknownPortError.
+    // its record; a scanner's port answers {"name": its machine name}.
+    // Refuses an unknown port with UnknownPortError.
     Json::Value connectPort(const std::string& portName);
     // Marks the machine disconnected and fails its running jobs.
     void disconnectPrinter(Json::Value& printer);
+    // Fails the running jobs of the machine.
+    void failJobsOf(const std::string& machineName, const std::string& reason);
     // Starts watching the tool temperatures when one is away from its target.
     void armTemperatures(Clock::time_point now);
 
@@ -152,14 +167,18 @@ public:
 
     // The machine types the firmware catalogue knows ("machineNames").
     std::vector<std::string> uploadableMachines() const;
-    // A folder of the service's own for downloads, removed with the service.
+    // A folder of the service's own for downloads and the scanners' files,
+    // removed with the service.
     std::string firmwareFolder();
 
     int newMeshId() { return nextMeshId_++; }
     int newPointCloudId() { return nextPointCloudId_++; }
-    // The name a scanner was given, empty when none.
-    std::string scannerName(const std::string& machine) const;
-    void setScannerName(const std::string& machine, const std::string& name);
+    // The connected scanner of that machine name; refuses others with
+    // UnknownMachineError.
+    SimulatedScanner& requireScanner(const std::string& machineName);
+    // The scanner of that machine name, connected or not; null when none is
+    // plugged in.
+    SimulatedScanner* findScanner(const std::string& machineName);
 
 private:
     struct JobEntry {
@@ -187,6 +206,10 @@ private:
     void concludeJob(JobEntry& job, const std::string& conclusion, const std::string& failure,
                      const std::string& slicerLog = std::string());
     bool stepTemperatures();
+    SimulatedScanner* scannerOnPort(const std::string& portName);
+    void removeFirmwareFolder();
+    // Makes the scanner's record into a scanner with files of its own.
+    std::unique_ptr<SimulatedScanner> makeScanner(const Json::Value& record);
 
     Scenario::Settings settings_;
     Json::Value printers_;
@@ -201,7 +224,8 @@ private:
     std::set<std::string> heldMethods_;
     Json::Value factoryEeprom_;
     std::map<std::string, Json::Value> eeproms_;
-    std::map<std::string, std::string> scannerNames_;
+    std::vector<std::unique_ptr<SimulatedScanner>> scanners_;
+    int nextScannerFolder_ = 1;
     int nextMeshId_ = 1;
     int nextPointCloudId_ = 1;
     std::string firmwareFolder_;

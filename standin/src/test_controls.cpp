@@ -136,6 +136,16 @@ Json::Value detachPort(ControlContext& context, const Json::Value& params) {
     return Json::Value();
 }
 
+Json::Value attachScanner(ControlContext& context, const Json::Value& params) {
+    context.state.model->attachScanner(params);
+    context.state.flushNotifications();
+    return Json::Value();
+}
+
+Json::Value scanners(ControlContext& context, const Json::Value&) {
+    return context.state.model->scanners();
+}
+
 int requireInt(const Json::Value& params, const char* key, const char* control) {
     if (!params.isObject() || !params[key].isInt()) {
         throw std::invalid_argument(std::string(control) + ": \"" + key + "\" must be an integer");
@@ -251,8 +261,15 @@ const std::vector<ControlEntry>& controlCatalogue() {
          "\"jobchanged\", or its conclusion)"},
         {"attach_port", attachPort, "port object  (sends \"port_attached\")"},
         {"detach_port", detachPort,
-         "{\"port_name\": NAME}  (sends \"port_detached\"; a\nmachine on it is removed, its job "
-         "fails)"},
+         "{\"port_name\": NAME}  (sends \"port_detached\"; a\nmachine or scanner on it is removed, "
+         "its jobs\nfail)"},
+        {"attach_scanner", attachScanner,
+         "scanner object  (completed as in a scenario; plugs\nin a scanner on its own port; sends "
+         "\"port_attached\");\ndetach_port unplugs it again"},
+        {"scanners", scanners,
+         "{}  -> the scanners plugged in: [{\"port_name\",\n \"machine_name\", \"connected\", "
+         "\"name\", \"firmware_version\",\n \"user_calibration\", \"lasers\", "
+         "\"turntable_angle\",\n \"exposure\", \"camera_device_path\"}, ...]"},
         {"add_printer", addPrinter,
          "printer object  (completed as in a scenario; replaces\nthe record of the same name; "
          "sends "

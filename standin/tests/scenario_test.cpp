@@ -118,6 +118,16 @@ TEST(Scenario, RejectsMalformedFilesNamingTheMember) {
         {R"({"ports": [{"name": "P", "printer": {"canPrint": true}}]})", "ports[0].printer"},
         {R"({"jobs": [{"name": "no id"}]})", "jobs[0].id"},
         {R"({"answers": {"print": {"error": "busy"}}})", "answers.print"},
+        {R"({"scanners": [{"serial": "no port"}]})", "scanners[0].port_name"},
+        {R"({"scanners": [{"port_name": "S", "colour": "red"}]})", "scanners[0].colour"},
+        {R"({"scanners": [{"port_name": "S", "name": "sixteen bytes..."}]})", "scanners[0].name"},
+        {R"({"scanners": [{"port_name": "S", "vid": 65536}]})", "scanners[0].vid"},
+        {R"({"scanners": [{"port_name": "S", "firmware_version": [1, 5]}]})",
+         "scanners[0].firmware_version"},
+        {R"({"scanners": [{"port_name": "S", "frame_size": [1280]}]})", "scanners[0].frame_size"},
+        {R"({"scanners": [{"port_name": "S", "frame_rate": 0}]})", "scanners[0].frame_rate"},
+        {R"({"scanners": [{"port_name": "S", "machine_name": "23C1:B404:OTHER"}]})",
+         "scanners[0].machine_name"},
     };
     for (const auto& [text, where] : cases) {
         try {

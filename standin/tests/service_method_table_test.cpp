@@ -31,14 +31,27 @@ using namespace standin::keys;
 using namespace std::chrono_literals;
 
 const char kBench[] = "Bench Corvela 2X";
+const char kScanner[] = "23C1:B404:VM0001";
+
+Json::Value params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
+    Json::Value p(Json::objectValue);
+    for (const auto& [key, value] : members) {
+        p[key] = value;
+    }
+    return p;
+}
 
 class StandinMethodTable : public ::testing::Test {
 protected:
     void SetUp() override {
         server = std::make_unique<Server>(Scenario::fromJson(
-            parseJson(R"({"settings": {"job_step_ms": 5, "job_progress_step": 50}})")));
+            parseJson(R"({"settings": {"job_step_ms": 5, "job_progress_step": 50},
+                          "scanners": [{"port_name": "ttyACM0", "frame_size": [64, 48]}]})")));
         server->start("tcp:127.0.0.1:0");
         client = std::make_unique<RawClient>(server->port());
+        // The scanner's methods answer once it is connected.
+        client->call("connect_to_port", params({{kPortName, "ttyACM0"}, {kPersistent, false}}));
+        server->clearRequests();
     }
     std::string file(const std::string& name) { return temp.filePath(name); }
     // Follows a job to its end and returns its last record.
@@ -56,14 +69,6 @@ protected:
     testsupport::TempDir temp{"standin-methods"};
     const std::string folder = temp.path();
 };
-
-Json::Value params(std::initializer_list<std::pair<const char*, Json::Value>> members) {
-    Json::Value p(Json::objectValue);
-    for (const auto& [key, value] : members) {
-        p[key] = value;
-    }
-    return p;
-}
 
 // A request carrying every key the method takes: plain sample values,
 // replaced by the given ones.
@@ -140,25 +145,27 @@ TEST_F(StandinMethodTable, EveryMethodAnswersWellFormedAndRecordsItsParams) {
          [](const Json::Value& r) { return r == parseJson(R"({"version": 2, "k": 3})"); }},
         {"point_cloud_create", full("point_cloud_create", {}), isInt},
         {"mesh_create", full("mesh_create", {}), isInt},
-        {"get_velmarine_version", full("get_velmarine_version", {{kMachineName, "scanner"}}),
+        {"get_velmarine_version", full("get_velmarine_version", {{kMachineName, kScanner}}),
          [](const Json::Value& r) {
              return r.isArray() && r.size() == 3 && r[0].isInt() && r[1].isInt() && r[2].isInt();
          }},
         {"velmarine_camera_device_path",
-         full("velmarine_camera_device_path", {{kMachineName, "scanner"}}), isText},
-        {"velmarine_load_name", full("velmarine_load_name", {{kMachineName, "scanner"}}), isText},
+         full("velmarine_camera_device_path", {{kMachineName, kScanner}}), isText},
+        {"velmarine_load_name", full("velmarine_load_name", {{kMachineName, kScanner}}), isText},
         {"connect_to_port", full("connect_to_port", {{kPortName, "COM4"}, {kPersistent, false}}),
          [](const Json::Value& r) { return r["name"].asString() == "Spare Corvela 2"; }},
         {"create_calibrate_camera_job",
-         full("create_calibrate_camera_job", {{kMachineName, "scanner"}}), isJob},
+         full("create_calibrate_camera_job", {{kMachineName, kScanner}, {kArchiveImages, 0}}),
+         isJob},
         {"create_calibrate_turntable_job",
-         full("create_calibrate_turntable_job", {{kMachineName, "scanner"}}), isJob},
+         full("create_calibrate_turntable_job", {{kMachineName, kScanner}, {kArchiveImages, 0}}),
+         isJob},
         {"point_cloud_process",
          full("point_cloud_process", {{kPointCloudId, 1}, {"grid_size", 0.5}}), isNull},
         {"mesh_reconstruct_point_cloud",
          full("mesh_reconstruct_point_cloud", {{kMeshId, 1}, {kPointCloudId, 1}}), isNull},
         {"velmarine_set_enabled_lasers",
-         full("velmarine_set_enabled_lasers", {{kMachineName, "scanner"}, {kLaser, 3}}), isNull},
+         full("velmarine_set_enabled_lasers", {{kMachineName, kScanner}, {kLaser, 3}}), isNull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -364,20 +371,20 @@ TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
     const std::string png = file("image.png");
     const std::string stl = file("mesh.stl");
     const std::string xyz = file("cloud.xyz");
-    const std::string calibration = file("calibration.json");
+    const std::string calibration = file("calibration.yml");
     const std::vector<Case> cases = {
-        {"captureimage", full("captureimage", {{kMachineName, "s"}, {kOutputPath, png}}),
+        {"captureimage", full("captureimage", {{kMachineName, kScanner}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
         {"capture_image_auto_exposure",
-         full("capture_image_auto_exposure", {{kMachineName, "s"}, {kOutputPath, png}}),
+         full("capture_image_auto_exposure", {{kMachineName, kScanner}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
         {"mesh_save", full("mesh_save", {{kMeshId, 1}, {kOutputPath, stl}}),
          [](const std::string& d) { return d.size() == 84 + 4 * 50; }},
         {"point_cloud_save", full("point_cloud_save", {{kPointCloudId, 1}, {kOutputPath, xyz}}),
          [](const std::string& d) { return std::count(d.begin(), d.end(), '\n') == 36; }},
         {"savecalibration",
-         full("savecalibration", {{kMachineName, "s"}, {kOutputPath, calibration}}),
-         [](const std::string& d) { return parseJson(d).isObject(); }},
+         full("savecalibration", {{kMachineName, kScanner}, {kOutputPath, calibration}}),
+         [](const std::string& d) { return d.rfind("# Velmarine calibration\n", 0) == 0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
@@ -570,7 +577,7 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
 
 TEST_F(StandinMethodTable, ScansReportBothPassesWithPoints) {
     const int job =
-        client->call("scan", full("scan", {{kMachineName, "scanner"}, {kLaser, 3}}))["id"].asInt();
+        client->call("scan", full("scan", {{kMachineName, kScanner}, {kLaser, 3}}))["id"].asInt();
     std::vector<std::string> passes;
     int points = 0;
     for (;;) {

@@ -33,6 +33,9 @@ struct Scenario {
     Json::Value ports = Json::Value(Json::arrayValue);
     Json::Value printers = Json::Value(Json::arrayValue);
     Json::Value jobs = Json::Value(Json::arrayValue);
+    // The desktop scanners plugged in, each on a port of its own labelled
+    // "Velmarine" (see completeScanner).
+    Json::Value scanners = Json::Value(Json::arrayValue);
     std::map<std::string, Answer> answers;
     // The onboard-preferences document every attached machine starts with
     // ({"eeprom_map": {...}}); null: the machines have none.
@@ -41,6 +44,9 @@ struct Scenario {
     // One attached two-extruder machine, one archetype and one port on the
     // connection whitelist whose "connect" attaches a one-extruder machine.
     static Scenario defaults();
+    // The defaults with one scanner plugged in: the record given, completed
+    // (port "ttyACM0" when it names none).
+    static Scenario withScanner(const Json::Value& scanner = Json::Value(Json::objectValue));
     static Json::Value defaultEepromMap();
     // Reads the JSON form. Members left out keep their default; a record
     // member left out is filled in (see completePrinter and completeJob).
@@ -55,6 +61,12 @@ struct Scenario {
     static Json::Value completePrinter(const Json::Value& printer, const std::string& where);
     static Json::Value completePort(const Json::Value& port, const std::string& where);
     static Json::Value completeJob(const Json::Value& job, const std::string& where);
+    // A scanner: {"port_name" (required), "serial", "vid", "pid", "name",
+    // "firmware_version": [major, minor, patch], "user_calibration",
+    // "object", "frame_size": [width, height], "frame_rate"}; the members
+    // left out get their defaults and "machine_name" is set to
+    // "VID:PID:serial" (hexadecimal ids, e.g. "23C1:B404:VM0001").
+    static Json::Value completeScanner(const Json::Value& scanner, const std::string& where);
 };
 
 // The program's --help text: command line, service methods with their params,

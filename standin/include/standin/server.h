@@ -77,6 +77,13 @@ public:
     // Ports come and go as if plugged in or out.
     void attachPort(const Json::Value& port);
     void detachPort(const std::string& portName);
+    // A desktop scanner plugged in at run time on a port of its own
+    // (record as in a scenario's "scanners", see Scenario::completeScanner;
+    // sends "port_attached") and unplugged again by its port's name (sends
+    // "port_detached"; its running jobs fail). Throw std::invalid_argument
+    // for a bad record, a name in use or an unknown port.
+    void attachScanner(const Json::Value& scanner);
+    void detachScanner(const std::string& portName);
     // Printers and jobs as tests push them: a printer record added (or
     // replacing the one of its name) with "printeradded"; members merged into
     // a printer's record with "printerchanged"; an attached printer unplugged
@@ -104,6 +111,11 @@ public:
     Json::Value printers() const;
     Json::Value jobs() const;
     Json::Value ports() const;
+    // The scanners plugged in, as the stand-in keeps them: [{"port_name",
+    // "machine_name", "connected", "name", "firmware_version",
+    // "user_calibration", "lasers", "turntable_angle", "exposure",
+    // "camera_device_path"}, ...]; empty before start.
+    Json::Value scanners() const;
     int openConnections() const;
 
     // Runs a control method ("standin.answer", ...) as if received on the
