@@ -10,6 +10,7 @@
 #include <standin/server.h>
 
 #include <testsupport/temp_dir.h>
+#include <testsupport/zip_file.h>
 
 #include <gtest/gtest.h>
 
@@ -502,6 +503,62 @@ TEST(StandinScanner, CalibrationJobsStepOnCommandTurningTheTableAndArchivingPict
     } while (last["id"].asInt() != camera || last["state"].asString() != "STOPPED");
     EXPECT_EQ(last["conclusion"].asString(), "FAILED");
     EXPECT_FALSE(last["failure"]["exception"].asString().empty());
+}
+
+TEST(StandinScanner, ObjectsComeFromStlFilesAndThingArchivesStandingOnTheTurntable) {
+    const testsupport::TempDir folder("standin-object");
+    // A tetrahedron far from the turntable, and a flat triangle.
+    simscanner::Mesh tetrahedron;
+    const simscanner::Vec3 a{500, 40, 30}, b{540, 40, 30}, c{500, 80, 30}, d{500, 40, 90};
+    tetrahedron.corners = {a, c, b, a, b, d, a, d, c, b, c, d};
+    simscanner::Mesh flat;
+    flat.corners = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    const std::string stl = folder.write("tetrahedron.stl", simscanner::encodeStl(tetrahedron));
+    const std::string archive = folder.filePath("thing.zaziv");
+    testsupport::writeZip(archive, {{"3D/a.stl", simscanner::encodeStl(tetrahedron)},
+                                    {"3D/layout.xml", "<thing/>"},
+                                    {"3D/b.stl", simscanner::encodeStl(flat)}});
+    struct Case {
+        std::string object;
+        std::size_t triangles;
+        float height;
+    };
+    for (const Case& o : {Case{stl, 4, 60}, Case{archive, 5, 90}}) {
+        SCOPED_TRACE(o.object);
+        Json::Value scanner(Json::objectValue);
+        scanner["port_name"] = "ttyACM0";
+        scanner["object"] = o.object;
+        Server server(Scenario::withScanner(scanner));
+        server.start("tcp:127.0.0.1:0");
+        RawClient client(server.port());
+        client.call("connect_to_port", portParams("ttyACM0"));
+        const simscanner::SceneState state =
+            simscanner::SceneState::read(simscanner::syntheticStatePath(
+                client.call("velmarine_camera_device_path", machine()).asString()));
+        const simscanner::Mesh object = simscanner::readStl(state.objectPath);
+        ASSERT_EQ(object.triangleCount(), o.triangles);
+        float low = 1e9f, high = -1e9f, left = 1e9f, right = -1e9f;
+        for (const simscanner::Vec3& p : object.corners) {
+            low = std::min(low, p.z);
+            high = std::max(high, p.z);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+        EXPECT_FLOAT_EQ(low, 0);
+        EXPECT_FLOAT_EQ(high, o.height);
+        EXPECT_NEAR(left + right, 0, 1e-3);
+    }
+
+    // Objects that cannot be read keep the stand-in from starting.
+    const std::string empty = folder.filePath("empty.zaziv");
+    testsupport::writeZip(empty, {{"3D/layout.xml", "<thing/>"}});
+    for (const std::string& object :
+         {empty, folder.write("text.stl", "no mesh at all"), folder.filePath("gone.stl")}) {
+        Json::Value scanner(Json::objectValue);
+        scanner["object"] = object;
+        Server server(Scenario::withScanner(scanner));
+        EXPECT_THROW(server.start("tcp:127.0.0.1:0"), std::invalid_argument) << object;
+    }
 }
 
 TEST(StandinScanner, PluggedInAndOutAtRunTimeWithPortNotifications) {
