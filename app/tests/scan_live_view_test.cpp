@@ -56,6 +56,15 @@ int litWidth(const QImage& image, int y) {
     return count;
 }
 
+// A simulated scanner whose camera draws 320 x 240 frames.
+Json::Value smallFrames() {
+    Json::Value record(Json::objectValue);
+    record["frame_size"] = Json::Value(Json::arrayValue);
+    record["frame_size"].append(320);
+    record["frame_size"].append(240);
+    return record;
+}
+
 class ScanLiveViewTest : public ::testing::Test {
 protected:
     apptest::ProgramHome home;
@@ -93,11 +102,7 @@ TEST_F(ScanLiveViewTest, CameraWidgetsShareOneSceneWhileAnyLives) {
 // The live picture of the simulated scanner, upright: the lit object in the
 // middle above the turntable, on the dark background of the scanner.
 TEST_F(ScanLiveViewTest, TheLivePictureShowsTheObjectOnTheTurntable) {
-    Json::Value record(Json::objectValue);
-    record["frame_size"] = Json::Value(Json::arrayValue);
-    record["frame_size"].append(320);
-    record["frame_size"].append(240);
-    testsupport::Standin standin(standin::Scenario::withScanner(record));
+    testsupport::Standin standin(standin::Scenario::withScanner(smallFrames()));
     connection.connectToDaemon(*standin.clientAddress());
     const std::string path = standin->scanners()[0]["camera_device_path"].asString();
 
@@ -124,6 +129,28 @@ TEST_F(ScanLiveViewTest, TheLivePictureShowsTheObjectOnTheTurntable) {
     const int turntableRow = litWidth(frame, int(frame.height() * 0.75));
     EXPECT_GT(objectRow, frame.width() / 10);
     EXPECT_GT(turntableRow, objectRow * 3 / 2) << objectRow << " above " << turntableRow;
+}
+
+// The window's live picture closes and opens again on the same camera
+// object: the fresh scene shows the picture again.
+TEST_F(ScanLiveViewTest, AFreshSceneShowsTheSameCameraAgain) {
+    testsupport::Standin standin(standin::Scenario::withScanner(smallFrames()));
+    connection.connectToDaemon(*standin.clientAddress());
+    auto camera = std::make_shared<Scan::Camera>(connection);
+    camera->connectToDevice(
+        QByteArray::fromStdString(standin->scanners()[0]["camera_device_path"].asString()));
+    camera->start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Scan::CameraWidget view(camera);
+        view.resize(240, 320);
+        view.show();
+        QImage frame;
+        ASSERT_TRUE(testsupport::qt::waitUntil([&] {
+            frame = view.grab().toImage();
+            return brightness(frame, patch(frame, 0.5, 0.5, 0.1, 0.1)) > 60;
+        }));
+    }
 }
 
 TEST(ScanCentralImage, ThePictureSitsUnscaledInTheMiddleOfTheGradient) {

@@ -28,6 +28,12 @@ public:
             setCamera();
         }
 
+        // The camera object lets go of the viewfinder before it goes.
+        ~Scene() override {
+            const std::shared_ptr<QCamera> current = camera->qCamera();
+            if (current) current->setViewfinder(static_cast<QVideoWidget*>(nullptr));
+        }
+
         // Shows the camera's current camera object in the viewfinder.
         void setCamera() {
             const std::shared_ptr<QCamera> current = camera->qCamera();
