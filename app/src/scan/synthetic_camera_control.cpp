@@ -5,6 +5,7 @@
 #include <simscanner/scene_state.h>
 
 #include <exception>
+#include <stdexcept>
 
 namespace Scan {
 
