@@ -1,7 +1,9 @@
 # Tests of the scanner program's foundations: the step life cycle and the
 # dialog frame, the settings and the scanner's folders, the theme functions
-# and small widgets, the step chain and the picture gallery (offscreen). Every
-# test runs in a home folder of its own (program_home.h).
+# and small widgets, the step chain and the picture gallery; finding and
+# connecting the scanner, its name field and its camera against the service
+# stand-in's simulated scanners (offscreen). Every test runs in a home folder
+# of its own (program_home.h).
 if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
   return()
 endif()
@@ -17,3 +19,6 @@ _scan_add_test(scan-step-tests ${_scan_tests}/scan_step_test.cpp)
 _scan_add_test(scan-settings-tests ${_scan_tests}/scan_settings_test.cpp)
 _scan_add_test(scan-widget-tests ${_scan_tests}/scan_widgets_test.cpp)
 _scan_add_test(scan-gallery-tests ${_scan_tests}/scan_gallery_test.cpp)
+_scan_add_test(scan-selection-tests ${_scan_tests}/scan_selection_test.cpp)
+_scan_add_test(scan-camera-tests ${_scan_tests}/scan_camera_test.cpp)
+_scan_add_test(scan-live-view-tests ${_scan_tests}/scan_live_view_test.cpp)
