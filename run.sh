@@ -13,6 +13,11 @@ default_program=loomstead
 # for the programs that talk to the service (see start_standin_if_needed).
 programs+=(brindlex-standin)
 service_programs=(loomstead)
+# The stand-in of the sharing service's web services and of the firmware
+# catalogue can be run on its own too; with SUITE_WEB_STANDIN=1 it is started
+# for the programs that use those services (see start_web_standin).
+programs+=(gallerion-standin)
+web_programs=(loomstead)
 
 # The first argument names the program, unless it is an option or a file
 # of the default program.
@@ -101,6 +106,58 @@ stop_standin() {
   rm -f "$standin_log"
 }
 
+# Starts gallerion-standin in the background, its test authority kept in
+# $dir/web-standin, and exports for the program where the services are, the
+# OAuth client, the file holding its secret and the certificate to trust.
+# Sets web_standin_pid.
+web_standin_pid=""
+web_standin_log=""
+web_standin_lines=""
+start_web_standin() {
+  web_standin_lines="$(mktemp "${TMPDIR:-/tmp}/gallerion-standin-lines.XXXXXX")"
+  web_standin_log="$(mktemp "${TMPDIR:-/tmp}/gallerion-standin.XXXXXX")"
+  "$dir/bin/gallerion-standin" --authority "$dir/web-standin" \
+    >"$web_standin_lines" 2>"$web_standin_log" &
+  web_standin_pid=$!
+  for _ in $(seq 100); do
+    grep -qx 'ready' "$web_standin_lines" && break
+    if ! kill -0 "$web_standin_pid" 2>/dev/null; then
+      echo "run.sh: gallerion-standin did not start: $(cat "$web_standin_log")" >&2
+      web_standin_pid=""; rm -f "$web_standin_lines" "$web_standin_log"; exit 1
+    fi
+    sleep 0.1
+  done
+  if ! grep -qx 'ready' "$web_standin_lines"; then
+    echo "run.sh: gallerion-standin did not get ready" >&2
+    stop_web_standin; exit 1
+  fi
+  local key value
+  while read -r key value; do
+    case "$key" in
+      api) export GALLERION_API_URL="$value" ;;
+      site) export GALLERION_SITE_URL="$value" ;;
+      catalogue) export VANTRELL_FIRMWARE_URL="$value" ;;
+      authority) export SUITE_CA_CERTIFICATES="$value" ;;
+      client) export GALLERION_CLIENT_ID="$value" ;;
+      client-secret-file) export GALLERION_CLIENT_SECRET_FILE="$value" ;;
+    esac
+  done <"$web_standin_lines"
+  echo "run.sh: started gallerion-standin, API at $GALLERION_API_URL (log: $web_standin_log)" >&2
+}
+
+stop_web_standin() {
+  [ -n "$web_standin_pid" ] || return 0
+  kill "$web_standin_pid" 2>/dev/null || true
+  wait "$web_standin_pid" 2>/dev/null || true
+  web_standin_pid=""
+  rm -f "$web_standin_lines" "$web_standin_log"
+}
+
+stop_standins() {
+  stop_standin
+  stop_web_standin
+}
+
 # Without a display, the program runs on a virtual screen of its own until
 # its window shows the model; a screenshot of that screen is kept, and the
 # program is closed again.
@@ -133,16 +190,24 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then headless=yes; fi
 
 for p in "${service_programs[@]}"; do
   if [ "$program" = "$p" ]; then
+    trap stop_standins EXIT
     start_standin_if_needed "$@"
-    if [ -z "$standin_pid" ] && [ "$headless" = no ]; then exec "$dir/bin/$program" "$@"; fi
-    trap stop_standin EXIT
+    if [ "${SUITE_WEB_STANDIN:-}" = 1 ]; then
+      for w in "${web_programs[@]}"; do
+        if [ "$program" = "$w" ]; then start_web_standin; fi
+      done
+    fi
+    if [ -z "$standin_pid" ] && [ -z "$web_standin_pid" ] && [ "$headless" = no ]; then
+      trap - EXIT
+      exec "$dir/bin/$program" "$@"
+    fi
     status=0
     if [ "$headless" = yes ]; then
       run_headless "$@" || status=$?
     else
       "$dir/bin/$program" "$@" || status=$?
     fi
-    stop_standin
+    stop_standins
     exit "$status"
   fi
 done

@@ -8,7 +8,7 @@ SUITE_PACKAGES=(
   libeigen3-dev libopenmesh-dev libassimp-dev zlib1g-dev libminizip-dev
   libjsoncpp-dev qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev
   libbullet-dev libboost-dev libglu1-mesa-dev libgl1-mesa-dri
-  qtkeychain-qt5-dev libsecret-1-0 libssl-dev
+  qtkeychain-qt5-dev libsecret-1-0 libssl-dev libcpp-httplib-dev
 )
 # What run.sh needs to show a program on a machine without a display: a
 # virtual screen, a way to find and close the window, and a screenshot.
