@@ -85,6 +85,7 @@ Json::Value RequestRecord::toJson() const {
     record["method"] = method;
     record["params"] = params;
     record["id"] = id;
+    if (file) record["file_size"] = Json::UInt64(file->size());
     return record;
 }
 

@@ -524,6 +524,12 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
                     ->call("uploadfirmware",
                            full("uploadfirmware", {{kMachineName, kBench}, {kFirmwarePath, path}}))
                     .isNull());
+    // The log keeps the bytes the file held when the upload arrived.
+    const standin::RequestRecord upload = server->waitForRequest("uploadfirmware");
+    ASSERT_TRUE(upload.file.has_value());
+    EXPECT_EQ(*upload.file, readFile(path));
+    EXPECT_EQ(upload.toJson()["file_size"].asUInt64(), readFile(path).size());
+    EXPECT_FALSE(server->waitForRequest("downloadfirmware").file.has_value());
 
     struct Case {
         const char* method;

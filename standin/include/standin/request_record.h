@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <optional>
 #include <string>
 
 namespace standin {
@@ -13,6 +14,10 @@ struct RequestRecord {
     std::string method;
     Json::Value params;  // null when the message had no "params"
     Json::Value id;      // null for a notification
+    // The bytes of the file the request hands the service to read, as they
+    // were when it arrived (the firmware file of "uploadfirmware"); none for
+    // other methods or when the file could not be read.
+    std::optional<std::string> file;
 
     Json::Value toJson() const;
 };
