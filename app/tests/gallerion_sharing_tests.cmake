@@ -8,4 +8,11 @@ endif()
 set(_sharing_tests ${CMAKE_CURRENT_LIST_DIR})
 suite_add_test(app-gallerion-category-tests LABEL gallerion
   SOURCES ${_sharing_tests}/gallerion_categories_test.cpp
-  LIBS suite_app suite_test_support_qt)
+  LIBS suite_app app_program_home suite_test_support_qt)
+
+# Against the web stand-in; every test in a home folder of its own.
+suite_add_test(app-gallerion-sharing-tests LABEL gallerion
+  SOURCES ${_sharing_tests}/gallerion_standin_client.cpp
+          ${_sharing_tests}/gallerion_things_test.cpp
+          ${_sharing_tests}/gallerion_attach_file_test.cpp
+  LIBS suite_app app_program_home suite_test_support_qt)

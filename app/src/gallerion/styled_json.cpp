@@ -16,9 +16,9 @@ std::string styledJson(const Json::Value& value) {
 
 std::string loggedJson(const Json::Value& value) {
     constexpr std::size_t kLimit = 4096;
-    std::string excerpt = brindlex::excerptText(value, kLimit);
-    if (excerpt.size() > kLimit) return excerpt;
-    return styledJson(value);
+    std::string text = brindlex::excerptText(value, kLimit);
+    if (text.size() <= kLimit) text = styledJson(value);
+    return text;
 }
 
 }  // namespace Gallerion
