@@ -15,4 +15,6 @@ suite_add_test(app-gallerion-sharing-tests LABEL gallerion
   SOURCES ${_sharing_tests}/gallerion_standin_client.cpp
           ${_sharing_tests}/gallerion_things_test.cpp
           ${_sharing_tests}/gallerion_attach_file_test.cpp
+          ${_sharing_tests}/gallerion_request_categories_test.cpp
+          ${_sharing_tests}/user_widget_test.cpp
   LIBS suite_app app_program_home suite_test_support_qt)
