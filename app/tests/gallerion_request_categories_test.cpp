@@ -200,6 +200,37 @@ TEST(RequestCategories, HostileTreesEndInFailedWithinBounds) {
     }
 }
 
+TEST(RequestCategories, AtMost16CategoriesAreAskedForAtATime) {
+    Downloader d;
+    // Forty categories, each answer held until released.
+    std::string top = "[";
+    for (int i = 0; i < 40; ++i) {
+        const std::string url = d.api("c/" + std::to_string(i));
+        top += (i ? "," : "") + entry("c" + std::to_string(i), url);
+        Rule rule = Rule::reply(Role::Api, "GET", d.client.apiPath("c/" + std::to_string(i)), 200,
+                                entry("c" + std::to_string(i), url), "application/json");
+        rule.hold = "all";
+        d.client.server().script(rule);
+    }
+    d.client.server().script(Rule::reply(Role::Api, "GET", d.client.apiPath("categories"), 200,
+                                         top + "]", "application/json"));
+    d.request.sendRequest(d.client.token);
+    ASSERT_TRUE(waitUntil([&] { return d.client.server().heldCount("all") > 0; }));
+    auto running = [&] {
+        int count = 0;
+        for (QNetworkReply* reply : d.client.manager.findChildren<QNetworkReply*>()) {
+            count += reply->isRunning() ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(running(), 16);
+    d.client.server().release("all");
+    ASSERT_TRUE(waitUntil([&] { return d.finished + d.failed > 0; }));
+    EXPECT_EQ(d.finished, 1);
+    EXPECT_EQ(d.request.categories().children().size(), 40u);
+    EXPECT_EQ(d.client.server().requests().size(), 41u);
+}
+
 TEST(RequestCategories, CategoryAddressesOffTheApiGetNoToken) {
     testsupport::LogCapture log;
     Downloader d;
