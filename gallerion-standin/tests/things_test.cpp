@@ -78,7 +78,9 @@ TEST_F(StandinThingsTest, ThingsAreCreatedChangedPublishedAndDeleted) {
     for (const Step& step : steps) {
         const auto [status, answer] = call(step.method, step.path, step.body);
         EXPECT_EQ(step.status, status) << step.method << " " << step.path << " " << step.body;
-        if (status == 200) EXPECT_JSON_EQ(answer[step.member], step.value) << step.path;
+        if (status == 200) {
+            EXPECT_JSON_EQ(answer[step.member], step.value) << step.path;
+        }
     }
 }
 
@@ -131,7 +133,9 @@ TEST_F(StandinThingsTest, AFileIsAnnouncedUploadedWithItsFieldsAndConfirmed) {
         const auto reply = storage->Post("/", c.form);
         ASSERT_TRUE(reply) << c.name;
         EXPECT_EQ(c.status, reply->status) << c.name;
-        if (c.status == 303) EXPECT_EQ(completion, reply->get_header_value("Location"));
+        if (c.status == 303) {
+            EXPECT_EQ(completion, reply->get_header_value("Location"));
+        }
     }
 
     const auto [confirmed, file] = call("POST", completionPath);
