@@ -4,6 +4,7 @@
 #include "window/window_host.h"
 
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@ public:
     Preferences* preferences() const override { return preferences_; }
     brindlex::WidgetFactory* widgetFactory() const override { return factory_.get(); }
     QGLWidget* sharedGLWidget() const override { return nullptr; }
+    QNetworkAccessManager* networkAccessManager() const override { return &network_; }
 
     const QList<SceneNode*>& pasteBuffer() const override { return pasteBuffer_; }
     // As the application does: deep copies of the selected nodes, then
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<brindlex::WidgetFactory> factory_;
     QList<SceneNode*> pasteBuffer_;
     std::unique_ptr<FileLoader> loader_;
+    mutable QNetworkAccessManager network_;
 };
 
 }  // namespace commandtest

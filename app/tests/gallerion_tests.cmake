@@ -12,3 +12,16 @@ suite_add_test(gallerion-value-tests LABEL gallerion
   SOURCES ${_gallerion_tests}/gallerion_values_test.cpp
           ${_gallerion_tests}/gallerion_records_test.cpp
   LIBS suite_app app_program_home suite_test_support_qt)
+
+suite_add_test(gallerion-network-tests LABEL gallerion
+  SOURCES ${_gallerion_tests}/served_records.cpp ${_gallerion_tests}/gallerion_network_test.cpp
+  LIBS suite_app app_program_home suite_test_support_qt)
+
+# The main window's panel of the signed-in user: the program's own
+# application object with its windows, on an X server.
+if(TARGET app_test_support)
+  suite_add_test(gallerion-api-widget-tests LABEL gallerion XVFB
+    SOURCES ${_gallerion_tests}/served_records.cpp ${_gallerion_tests}/window_controls.cpp
+            ${_gallerion_tests}/gallerion_api_widget_test.cpp
+    LIBS suite_app app_program_home app_test_support suite_test_support_qt_tools)
+endif()

@@ -50,6 +50,17 @@ QByteArray cookiePairs(const QByteArray& setCookie) {
     return pairs;
 }
 
+// Runs one step of the sign-in; an exception ends the sign-in with failed().
+template <typename Step>
+void guarded(AuthorizationFlow& flow, const Step& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+        emit flow.failed();
+    }
+}
+
 }  // namespace
 
 class AuthorizationFlow::Private {
@@ -82,82 +93,94 @@ AuthorizationFlow::AuthorizationFlow(QNetworkAccessManager& manager)
 AuthorizationFlow::~AuthorizationFlow() = default;
 
 void AuthorizationFlow::signIn(QString userName, QString password) {
-    BRINDLEX_LOG_INFO << "Signing in " << userName.toStdString() << std::endl;
-    if (clientId().isEmpty() || clientSecret().isEmpty()) {
-        BRINDLEX_LOG_ERROR << "No sign-in client configured" << std::endl;
-        emit failed();
-        return;
-    }
-    const QByteArray form = "submit=1&rememberme=1&username=" + formValue(userName) +
-                            "&password=" + formValue(password) + "&";
-    d->loginRequest.post(formRequest(siteUrl() + QStringLiteral("/login")), form, kNoTimeout);
+    guarded(*this, [&] {
+        BRINDLEX_LOG_INFO << "Signing in " << userName.toStdString() << std::endl;
+        if (clientId().isEmpty() || clientSecret().isEmpty()) {
+            BRINDLEX_LOG_ERROR << "No sign-in client configured" << std::endl;
+            emit failed();
+            return;
+        }
+        const QByteArray form = "submit=1&rememberme=1&username=" + formValue(userName) +
+                                "&password=" + formValue(password) + "&";
+        d->loginRequest.post(formRequest(siteUrl() + QStringLiteral("/login")), form, kNoTimeout);
+    });
 }
 
 void AuthorizationFlow::cookieReceived(QNetworkReply& reply) {
-    BRINDLEX_LOG_INFO << "Requesting cookie" << std::endl;
-    const QByteArray cookie = reply.hasRawHeader("set-cookie")
-                                  ? cookiePairs(reply.rawHeader("set-cookie"))
-                                  : QByteArray();
-    if (cookie.isEmpty()) {
-        BRINDLEX_LOG_ERROR << "Missing expected cookie header: " << cappedForLog(reply.readAll())
-                           << std::endl;
-        emit failed();
-        return;
-    }
-    requestAccessCode(cookie);
+    guarded(*this, [&] {
+        BRINDLEX_LOG_INFO << "Requesting cookie" << std::endl;
+        const QByteArray cookie = reply.hasRawHeader("set-cookie")
+                                      ? cookiePairs(reply.rawHeader("set-cookie"))
+                                      : QByteArray();
+        if (cookie.isEmpty()) {
+            BRINDLEX_LOG_ERROR << "Missing expected cookie header: " << cappedForLog(reply.readAll())
+                               << std::endl;
+            emit failed();
+            return;
+        }
+        requestAccessCode(cookie);
+    });
 }
 
 void AuthorizationFlow::requestAccessCode(QByteArray cookie) {
-    BRINDLEX_LOG_INFO << "Requesting access code" << std::endl;
-    QNetworkRequest request = signInRequest(siteUrl() + QStringLiteral("/login/oauth/") +
-                                            QStringLiteral("authorize?client_id=") +
-                                            QString::fromLatin1(formValue(clientId())));
-    request.setRawHeader("cookie", cookie);
-    d->authorizationRequest.get(request, kNoTimeout);
+    guarded(*this, [&] {
+        BRINDLEX_LOG_INFO << "Requesting access code" << std::endl;
+        QNetworkRequest request = signInRequest(siteUrl() + QStringLiteral("/login/oauth/") +
+                                                QStringLiteral("authorize?client_id=") +
+                                                QString::fromLatin1(formValue(clientId())));
+        request.setRawHeader("cookie", cookie);
+        d->authorizationRequest.get(request, kNoTimeout);
+    });
 }
 
 void AuthorizationFlow::accessCodeReceived(QNetworkReply& reply) {
-    const QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (!target.isValid()) {
-        BRINDLEX_LOG_ERROR << "Missing expected redirect: " << cappedForLog(reply.readAll())
-                           << std::endl;
-        emit failed();
-        return;
-    }
-    requestAccessToken(target);
+    guarded(*this, [&] {
+        const QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!target.isValid()) {
+            BRINDLEX_LOG_ERROR << "Missing expected redirect: " << cappedForLog(reply.readAll())
+                               << std::endl;
+            emit failed();
+            return;
+        }
+        requestAccessToken(target);
+    });
 }
 
 void AuthorizationFlow::requestAccessToken(QUrl accessCode) {
-    BRINDLEX_LOG_INFO << "Requesting access token" << std::endl;
-    const QByteArray encoded = accessCode.toEncoded(QUrl::FullyEncoded);
-    const int marker = encoded.lastIndexOf("?code=");
-    const QByteArray code = marker < 0 ? QByteArray() : encoded.mid(marker + 6);
-    if (code.isEmpty()) {
-        // The site sent the user elsewhere (to its login page, for one)
-        // instead of granting a code.
-        BRINDLEX_LOG_ERROR << "Missing access code in redirect to " << urlForLog(accessCode)
-                           << std::endl;
-        emit failed();
-        return;
-    }
-    const QByteArray form = "client_id=" + formValue(clientId()) +
-                            "&client_secret=" + formValue(QString::fromUtf8(clientSecret())) +
-                            "&code=" + code;
-    d->tokenRequest.post(formRequest(siteUrl() + QStringLiteral("/login/oauth/access_token")), form,
-                         kNoTimeout);
+    guarded(*this, [&] {
+        BRINDLEX_LOG_INFO << "Requesting access token" << std::endl;
+        const QByteArray encoded = accessCode.toEncoded(QUrl::FullyEncoded);
+        const int marker = encoded.lastIndexOf("?code=");
+        const QByteArray code = marker < 0 ? QByteArray() : encoded.mid(marker + 6);
+        if (code.isEmpty()) {
+            // The site sent the user elsewhere (to its login page, for one)
+            // instead of granting a code.
+            BRINDLEX_LOG_ERROR << "Missing access code in redirect to " << urlForLog(accessCode)
+                               << std::endl;
+            emit failed();
+            return;
+        }
+        const QByteArray form = "client_id=" + formValue(clientId()) +
+                                "&client_secret=" + formValue(QString::fromUtf8(clientSecret())) +
+                                "&code=" + code;
+        d->tokenRequest.post(formRequest(siteUrl() + QStringLiteral("/login/oauth/access_token")), form,
+                             kNoTimeout);
+    });
 }
 
 void AuthorizationFlow::accessTokenReceived(QNetworkReply& reply) {
-    BRINDLEX_LOG_INFO << "Access token received" << std::endl;
-    const QUrlQuery answer(QString::fromUtf8(reply.readAll()));
-    const QString token = answer.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded);
-    if (token.isEmpty()) {
-        BRINDLEX_LOG_ERROR << "Missing access token in reply" << std::endl;
-        emit failed();
-        return;
-    }
-    emit tokenAcquired(AccessToken(token.toUtf8()));
-    emit signedIn();
+    guarded(*this, [&] {
+        BRINDLEX_LOG_INFO << "Access token received" << std::endl;
+        const QUrlQuery answer(QString::fromUtf8(reply.readAll()));
+        const QString token = answer.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded);
+        if (token.isEmpty()) {
+            BRINDLEX_LOG_ERROR << "Missing access token in reply" << std::endl;
+            emit failed();
+            return;
+        }
+        emit tokenAcquired(AccessToken(token.toUtf8()));
+        emit signedIn();
+    });
 }
 
 }  // namespace Gallerion

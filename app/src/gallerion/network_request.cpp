@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QSslError>
 #include <QTimer>
 
 #include <functional>
@@ -35,6 +36,17 @@ public:
             reply = send();
             QObject::connect(reply, &QNetworkReply::finished, owner,
                              &NetworkRequest::replyFinished);
+            // The network error alone does not say why a peer was refused.
+            QObject::connect(reply, &QNetworkReply::sslErrors, owner,
+                             [url = reply->request().url()](const QList<QSslError>& errors) {
+                                 std::string reasons;
+                                 for (const QSslError& error : errors) {
+                                     if (!reasons.empty()) reasons += "; ";
+                                     reasons += error.errorString().toStdString();
+                                 }
+                                 BRINDLEX_LOG_ERROR << "Secure connection to " << urlForLog(url)
+                                                    << " refused: " << reasons << std::endl;
+                             });
         } catch (const std::exception& e) {
             BRINDLEX_LOG_ERROR << e.what() << std::endl;
             owner->fail();

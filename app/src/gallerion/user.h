@@ -19,6 +19,7 @@ public:
     // The user the access token belongs to.
     static User* me(QObject* parent);
 
+    using APIObject::fetch;
     void fetch(QNetworkAccessManager& manager, const AccessToken& token) override;
 
     int id() const;

@@ -32,6 +32,7 @@ public:
 
     // Fetches the thing and its tags; throws std::logic_error before the
     // thing was uploaded (no "id" received).
+    using APIObject::fetch;
     void fetch(QNetworkAccessManager& manager, const AccessToken& token) override;
 
 private:

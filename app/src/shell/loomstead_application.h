@@ -29,6 +29,9 @@ public:
     Preferences* preferences() const override { return Application::preferences(); }
     brindlex::WidgetFactory* widgetFactory() const override { return Application::widgetFactory(); }
     QGLWidget* sharedGLWidget() const override { return Application::sharedGLWidget(); }
+    QNetworkAccessManager* networkAccessManager() const override {
+        return Application::networkAccessManager();
+    }
     void showAboutDialog(QWidget* parent = nullptr) override { Application::showAboutDialog(parent); }
     QMetaObject::Connection onPasteBufferChanged(QObject* receiver,
                                                  std::function<void()> slot) override;

@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "core/service_restart.h"
 #include "core/user_folders.h"
+#include "gallerion/user.h"
 #include "model/editor_state.h"
 #include "model/file_loader.h"
 #include "model/machine_selection.h"
@@ -56,6 +57,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -846,7 +848,43 @@ void LoomsteadWindow::showSettingsDialog() {
 void LoomsteadWindow::showAboutDialog() { d->application->showAboutDialog(this); }
 
 void LoomsteadWindow::showGallerionAPIWidget() {
-    // The sharing-service test window comes with the sharing-service client.
+    // A diagnostic panel: the profile of the user the stored token belongs
+    // to, one text field per row, filled in when the record arrives. Each
+    // call opens a panel of its own with its own request.
+    auto user = new Gallerion::User(QStringLiteral("me"), this);
+    auto panel = new QWidget;
+    // The panel stands alone but goes when the window goes, with its user.
+    connect(this, &QObject::destroyed, panel, &QObject::deleteLater);
+    auto layout = new QFormLayout;
+
+    using Signal = void (Gallerion::User::*)(const QString&);
+    struct Row {
+        const char* label;
+        Signal loaded;
+    };
+    static const Row rows[] = {
+        {QT_TR_NOOP("name"), &Gallerion::User::nameLoaded},
+        {QT_TR_NOOP("fullName"), &Gallerion::User::fullNameLoaded},
+        {QT_TR_NOOP("url"), &Gallerion::User::urlLoaded},
+        {QT_TR_NOOP("publicUrl"), &Gallerion::User::publicUrlLoaded},
+        {QT_TR_NOOP("thumbnailUrl"), &Gallerion::User::thumbnailUrlLoaded},
+        {QT_TR_NOOP("bio"), &Gallerion::User::bioLoaded},
+        {QT_TR_NOOP("location"), &Gallerion::User::locationLoaded},
+        {QT_TR_NOOP("thingsUrl"), &Gallerion::User::thingsUrlLoaded},
+        {QT_TR_NOOP("copiesUrl"), &Gallerion::User::copiesUrlLoaded},
+        {QT_TR_NOOP("likesUrl"), &Gallerion::User::likesUrlLoaded},
+        {QT_TR_NOOP("defaultLicense"), &Gallerion::User::defaultLicenseLoaded},
+        {QT_TR_NOOP("email"), &Gallerion::User::emailLoaded},
+    };
+    for (const Row& row : rows) {
+        auto field = new QLabel;
+        connect(user, row.loaded, field, &QLabel::setText);
+        layout->addRow(tr(row.label), field);
+    }
+    panel->setLayout(layout);
+    panel->show();
+
+    user->fetch(d->application->networkAccessManager(), d->preferences()->gallerionAccessToken());
 }
 
 void LoomsteadWindow::displaySceneHierarchy() {

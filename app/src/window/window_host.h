@@ -11,6 +11,7 @@
 class FileLoader;
 class Preferences;
 class QGLWidget;
+class QNetworkAccessManager;
 class QObject;
 class QWidget;
 class SceneNode;
@@ -35,6 +36,8 @@ public:
     virtual brindlex::WidgetFactory* widgetFactory() const = 0;
     // The hidden GL widget whose context every 3D view shares.
     virtual QGLWidget* sharedGLWidget() const = 0;
+    // The program's one network access manager.
+    virtual QNetworkAccessManager* networkAccessManager() const = 0;
 
     // Copies of the last copied nodes, owned by the host.
     virtual const QList<SceneNode*>& pasteBuffer() const = 0;
