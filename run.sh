@@ -20,17 +20,21 @@ programs+=(gallerion-standin)
 web_programs=(loomstead)
 
 # The first argument names the program, unless it is an option or a file
-# of the default program.
+# of the default program. A program's name wins over a file or folder of
+# that name here (gallerion-standin is both): write ./<name> for the file.
 program="$default_program"
-if [ $# -gt 0 ] && [ "${1#-}" = "$1" ] && [ ! -e "$1" ]; then
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  named=""
   for p in "${programs[@]}"; do
-    if [ "$1" = "$p" ]; then program="$1"; break; fi
+    if [ "$1" = "$p" ]; then named="$1"; break; fi
   done
-  if [ "$program" != "$1" ]; then
+  if [ -n "$named" ]; then
+    program="$named"
+    shift
+  elif [ ! -e "$1" ]; then
     echo "run.sh: unknown program '$1'; it runs: ${programs[*]} (default: $default_program)" >&2
     exit 2
   fi
-  shift
 fi
 
 suite_install_packages "${SUITE_PACKAGES[@]}" >&2
