@@ -84,8 +84,9 @@ public:
     QNetworkAccessManager& manager;
     bool running = false;
     AccessToken token;
-    // Made anew for every run, so that a request of an ended run never
-    // reports into the next.
+    // Replaced when a run starts while it is still busy (with the request of
+    // an ended run, or emitting its reply), so that a request of an ended run
+    // never reports into the next.
     NetworkRequest* topLevel = nullptr;
     std::vector<NetworkRequest*> perCategory;
     CategoryCollector collector;
