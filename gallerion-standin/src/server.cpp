@@ -269,6 +269,9 @@ void Server::Private::handle(Role role, const httplib::Request& request,
     {
         std::lock_guard<std::mutex> lock(mutex);
         records.push_back(std::move(record));
+        if (call.upload) {
+            uploadRecords.push_back(upload);
+        }
     }
     changed.notify_all();
 

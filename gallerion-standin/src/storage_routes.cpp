@@ -18,10 +18,6 @@ void Server::Private::storage(Call& call, httplib::Response& response) {
         response.set_content("An upload is a multipart/form-data form.\n", "text/plain");
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        uploadRecords.push_back(*call.upload);
-    }
     // A form for a file the API announced must carry what the announcement
     // gave it, and the file.
     std::string refusal;

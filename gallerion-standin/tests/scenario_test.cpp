@@ -1,3 +1,5 @@
+#include "web_client.h"
+
 #include <gallerion_standin/scenario.h>
 
 #include <testsupport/json.h>
@@ -5,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -21,8 +22,8 @@ TEST(Scenario, DefaultsHoldOneFullUserAndOneWellFormedClient) {
     EXPECT_EQ("maker", scenario.users[0].record["name"].asString());
     EXPECT_EQ(11u, scenario.users[0].record.size());
     ASSERT_EQ(1u, scenario.clients.size());
-    EXPECT_TRUE(std::regex_match(scenario.clients[0].id, std::regex("[0-9a-f]{20}")));
-    EXPECT_TRUE(std::regex_match(scenario.clients[0].secret, std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(gallerion_standin::testing::isLowerHex(scenario.clients[0].id, 20));
+    EXPECT_TRUE(gallerion_standin::testing::isLowerHex(scenario.clients[0].secret, 32));
     EXPECT_NE(nullptr, scenario.findClient(Scenario::defaultClientId));
     EXPECT_EQ(nullptr, scenario.findUser("nobody"));
 }

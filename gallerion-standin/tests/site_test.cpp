@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -15,6 +14,7 @@ namespace {
 using gallerion_standin::Role;
 using gallerion_standin::Scenario;
 using gallerion_standin::testing::accessCode;
+using gallerion_standin::testing::isLowerHex;
 using gallerion_standin::testing::loginForm;
 using gallerion_standin::testing::signIn;
 using gallerion_standin::testing::trustingClient;
@@ -44,7 +44,6 @@ TEST(Site, LoginSetsASessionCookieOnlyForTheRightPassword) {
         {"maker", "maker-passwor", false},   {"maker", "", false},
         {"nobody", "maker-password", false}, {"o'neil & co", "p&ss=w rd% x/é", false},
     };
-    const std::regex cookie("sessionid=[0-9a-f]{32}; Path=/; Secure; HttpOnly");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
         auto site = trustingClient(standin, Role::Site);
@@ -53,8 +52,12 @@ TEST(Site, LoginSetsASessionCookieOnlyForTheRightPassword) {
         if (c.right) {
             EXPECT_EQ(302, reply->status);
             EXPECT_EQ("/", reply->get_header_value("Location"));
-            EXPECT_TRUE(std::regex_match(reply->get_header_value("Set-Cookie"), cookie))
-                << reply->get_header_value("Set-Cookie");
+            const std::string cookie = reply->get_header_value("Set-Cookie");
+            const std::string attributes = "; Path=/; Secure; HttpOnly";
+            ASSERT_EQ(10u + 32u + attributes.size(), cookie.size()) << cookie;
+            EXPECT_EQ("sessionid=", cookie.substr(0, 10));
+            EXPECT_TRUE(isLowerHex(cookie.substr(10, 32), 32)) << cookie;
+            EXPECT_EQ(attributes, cookie.substr(42));
         } else {
             EXPECT_EQ(200, reply->status);
             EXPECT_FALSE(reply->has_header("Set-Cookie"));
@@ -92,7 +95,6 @@ TEST(Site, AuthorizeGivesACodeOnlyForALiveSessionAndAKnownClient) {
         {"an unknown client", session, "0123456789abcdef0123", ""},
         {"no client", session, "", ""},
     };
-    const std::regex withCode("(.*)\\?code=([0-9a-f]{20})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto site = trustingClient(standin, Role::Site);
@@ -104,12 +106,11 @@ TEST(Site, AuthorizeGivesACodeOnlyForALiveSessionAndAKnownClient) {
         ASSERT_TRUE(reply);
         EXPECT_EQ(302, reply->status);
         const std::string location = reply->get_header_value("Location");
-        std::smatch match;
         if (c.redirect.empty()) {
             EXPECT_EQ("/login", location);
         } else {
-            ASSERT_TRUE(std::regex_match(location, match, withCode)) << location;
-            EXPECT_EQ(c.redirect, match[1].str());
+            EXPECT_EQ(c.redirect + "?code=", location.substr(0, c.redirect.size() + 6));
+            EXPECT_TRUE(isLowerHex(location.substr(c.redirect.size() + 6), 20)) << location;
         }
     }
 }
@@ -155,13 +156,10 @@ TEST(Site, ACodeBuysOneTokenForItsClientOnly) {
     ASSERT_TRUE(granted);
     EXPECT_EQ(200, granted->status);
     EXPECT_EQ(kForm, granted->get_header_value("Content-Type"));
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(granted->body, match,
-                                 std::regex("access_token=([0-9a-f]{32})&token_type=bearer")))
-        << granted->body;
     // What the programs take: the 32 bytes after "access_token=".
     const std::string token = granted->body.substr(13, 32);
-    EXPECT_EQ(match[1].str(), token);
+    EXPECT_TRUE(isLowerHex(token, 32)) << granted->body;
+    EXPECT_EQ("access_token=" + token + "&token_type=bearer", granted->body);
     ASSERT_EQ(1u, standin->issuedTokens().size());
     EXPECT_EQ(token, standin->issuedTokens()[0].token);
     EXPECT_EQ("o'neil & co", standin->issuedTokens()[0].user);

@@ -1,5 +1,6 @@
 #include "web_client.h"
 
+#include <gallerion_standin/rule.h>
 #include <gallerion_standin/server.h>
 
 #include <testsupport/web_standin.h>
@@ -16,7 +17,8 @@ using gallerion_standin::testing::trustingClient;
 TEST(Storage, TakesAMultipartUploadAndRedirectsToItsCompletion) {
     testsupport::WebStandin standin;
     const std::string completion = standin->apiBaseUrl() + "things/12/files/34/uploaded";
-    const std::string fileBytes("solid x\0\xff\r\n--not-a-boundary\r\nendsolid", 40);
+    const char raw[] = "solid x\0\xff\r\n--not-a-boundary\r\nendsolid";
+    const std::string fileBytes(raw, sizeof raw - 1);
     const httplib::MultipartFormDataItems form = {
         {"key", "uploads/34/scan.stl", "", ""},
         {"acl", "private", "", ""},
@@ -59,7 +61,12 @@ TEST(Storage, AnswersWithoutRedirectOrRefusesWhatIsNoUpload) {
         storage->Post("/bucket", httplib::MultipartFormDataItems{{"k", "v", "", ""}});
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(404, elsewhere->status);
-    EXPECT_EQ(1u, standin->uploads().size());
+    // Every form is kept, also one a rule answers.
+    standin->script(gallerion_standin::Rule::drop(Role::Storage, "POST", "/"));
+    EXPECT_FALSE(storage->Post("/", httplib::MultipartFormDataItems{{"last", "1", "", ""}}));
+    ASSERT_EQ(3u, standin->uploads().size());
+    EXPECT_EQ("k", standin->uploads()[1].parts.at(0).name);
+    EXPECT_EQ("1", standin->uploads()[2].fields.at("last"));
     // The request that was not a form is recorded with its body.
     EXPECT_EQ("key=k", standin->requests().at(1).body);
 }

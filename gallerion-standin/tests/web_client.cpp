@@ -22,6 +22,10 @@ std::unique_ptr<httplib::SSLClient> trustingClient(testsupport::WebStandin& stan
     return trustingClient(standin.caCertificatePath(), standin->port(role));
 }
 
+bool isLowerHex(const std::string& text, std::size_t length) {
+    return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 std::string loginForm(const std::string& user, const std::string& password) {
     const auto encode = [](const std::string& text) {
         static const char digits[] = "0123456789ABCDEF";

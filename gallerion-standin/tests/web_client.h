@@ -15,6 +15,9 @@ std::unique_ptr<httplib::SSLClient> trustingClient(const std::string& caCertific
                                                    const std::string& host = "127.0.0.1");
 std::unique_ptr<httplib::SSLClient> trustingClient(testsupport::WebStandin& standin, Role role);
 
+// Whether the text is `length` lowercase hexadecimal digits.
+bool isLowerHex(const std::string& text, std::size_t length);
+
 // The form text of a sign-in, as the programs send it.
 std::string loginForm(const std::string& user, const std::string& password);
 

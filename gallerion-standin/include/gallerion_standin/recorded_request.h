@@ -14,6 +14,8 @@ struct RecordedRequest {
     std::string method;
     std::string path;   // decoded, without the query
     std::string query;  // as received, without the "?"
+    // Empty for a multipart form sent to the storage: its parts are in
+    // Server::uploads().
     std::string body;
     // Names as received. Headers of different names come ordered by name
     // (case-insensitively); repeated ones keep their order of arrival.

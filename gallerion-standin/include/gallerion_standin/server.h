@@ -58,7 +58,7 @@ public:
         std::string user;
     };
 
-    // One upload the storage took.
+    // One multipart form the storage received.
     struct Upload {
         struct Part {
             std::string name, fileName, contentType, content;
@@ -120,6 +120,8 @@ public:
     // The name of the site's session cookie.
     static const char* sessionCookieName();
 
+    // Every multipart form the storage received (whatever the answer), in
+    // order of arrival.
     std::vector<Upload> uploads() const;
 
     class Private;
