@@ -24,6 +24,13 @@ struct ApiRoute {
 const ApiRoute kApiRoutes[] = {
     {"GET", "users/me", &Server::Private::me},
     {"GET", "users/*", &Server::Private::user},
+    {"POST", "things", &Server::Private::createThing},
+    {"GET", "things/*", &Server::Private::getThing},
+    {"PATCH", "things/*", &Server::Private::updateThing},
+    {"DELETE", "things/*", &Server::Private::deleteThing},
+    {"POST", "things/*/publish", &Server::Private::publishThing},
+    {"POST", "things/*/files", &Server::Private::announceFile},
+    {"POST", "things/*/files/*/uploaded", &Server::Private::completeFile},
 };
 
 std::vector<std::string> splitPath(const std::string& path) {

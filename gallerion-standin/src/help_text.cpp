@@ -15,7 +15,8 @@ SIGTERM or SIGINT.
 Options:
   --scenario FILE   users, OAuth clients and API documents to serve (JSON,
                     below); without it: one user "maker" (password
-                    "maker-password") and one test client.
+                    "maker-password"), one test client and a category tree
+                    of two levels ("categories" and "categories/NAME").
   --authority DIR   the test certificate authority: when DIR holds no
                     "ca.pem", a new authority is made there ("ca.pem",
                     "server.pem", "server-key.pem", the key readable by the
@@ -39,12 +40,28 @@ What it serves:
              POST /login/oauth/access_token (form: client_id, client_secret,
                code): 200 "access_token=TOKEN&token_type=bearer"; a wrong
                client, secret or code (each code serves once): 401.
+             GET /img/avatars/NAME.png: the user's picture (a 48 x 48 PNG;
+               404 for an unknown user).
   api        below "/api/", each request with "Authorization: Bearer TOKEN"
                (else 401 {"error": ...}): GET users/me (the token's user),
                GET users/NAME (404 for an unknown user), and GET of each of
                the scenario's documents at its path.
+             Things (JSON bodies; 400 for a body that is no JSON or has a
+               member of the wrong type, 404 for an unknown thing):
+               POST things/ (the metadata: "name", "license", "category",
+               "description", "tags") creates a thing: 201 with its record,
+               whose "id" is its number; GET, PATCH (the members to change)
+               and DELETE things/ID; POST things/ID/publish.
+             POST things/ID/files ({"filename": NAME}) announces a file:
+               {"action": the storage's address, "fields": the nine form
+               fields to post there, "success_action_redirect" the
+               confirmation address things/ID/files/FILE/uploaded}; a POST
+               of that address after the upload adds the file to the thing.
   storage    POST / with a multipart/form-data form: 303 to the form's
-               "success_action_redirect" when it has one, else 204.
+               "success_action_redirect" when it has one, else 204. A form
+               whose "key" a file announcement gave must carry every field
+               of that announcement unchanged and the file as its last part
+               (named "file", with a file name), else 403.
   catalogue  GET /vtfw/PATH: the file PATH below the catalogue folder (404
                when missing; 403 for "..", empty parts or absolute paths).
 
@@ -75,11 +92,11 @@ Scenario file (JSON; every member may be left out):
     "clients": [{"id": "<20 lowercase hex digits>",
                  "secret": "<32 lowercase hex digits>",
                  "redirect": "https://client.invalid/signed-in"}],
-    "documents": {"categories": [...], "licenses": [...]},
+    "documents": {"categories": [...], "categories/tools": {...}},
     "catalogue": "folder (relative to the scenario file's folder)"
   }
 A user without "record" gets a complete made-up one; a record is served as
-it stands. Texts in records and documents may hold "${api}", "${site}",
+it stands. The file's "documents", when given, replace the default ones. Texts in records and documents may hold "${api}", "${site}",
 "${storage}" and "${catalogue}", replaced by the servers' addresses.
 )HELP");
 }

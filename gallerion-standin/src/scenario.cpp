@@ -1,5 +1,6 @@
 #include <gallerion_standin/scenario.h>
 
+#include "default_categories.h"
 #include "file_writes.h"
 #include "relative_path.h"
 
@@ -93,6 +94,7 @@ Scenario Scenario::defaults() {
     scenario.users.push_back(
         {defaultUserName, defaultUserPassword, defaultRecord(defaultUserName, 1001)});
     scenario.clients.push_back({defaultClientId, defaultClientSecret, defaultClientRedirect});
+    scenario.documents = defaultCategoryDocuments();
     return scenario;
 }
 
@@ -175,6 +177,8 @@ Scenario Scenario::fromJson(const Json::Value& document, const std::string& wher
         if (!documents.isObject()) {
             bad(where, "\"documents\" must be an object of API paths and their JSON");
         }
+        // The file's documents are all there are, as its users are.
+        scenario.documents.clear();
         for (const std::string& path : documents.getMemberNames()) {
             if (!isPlainRelativePath(path)) {
                 bad(where, "documents: \"" + path +

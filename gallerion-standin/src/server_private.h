@@ -2,6 +2,7 @@
 
 #include <gallerion_standin/server.h>
 
+#include "thing_store.h"
 #include "web_forms.h"
 
 #include <httplib.h>
@@ -61,12 +62,23 @@ public:
     void login(Call& call, httplib::Response& response);
     void authorize(Call& call, httplib::Response& response);
     void accessToken(Call& call, httplib::Response& response);
+    // Users' pictures (avatar_routes.cpp).
+    static bool isAvatarPath(const std::string& path);
+    void avatar(Call& call, httplib::Response& response);
 
     // API (api_routes.cpp).
     void api(Call& call, httplib::Response& response);
     void me(Call& call, httplib::Response& response);
     void user(Call& call, httplib::Response& response);
     void document(Call& call, httplib::Response& response);
+    // Things and their files (thing_routes.cpp).
+    void createThing(Call& call, httplib::Response& response);
+    void getThing(Call& call, httplib::Response& response);
+    void updateThing(Call& call, httplib::Response& response);
+    void publishThing(Call& call, httplib::Response& response);
+    void deleteThing(Call& call, httplib::Response& response);
+    void announceFile(Call& call, httplib::Response& response);
+    void completeFile(Call& call, httplib::Response& response);
     static void jsonAnswer(httplib::Response& response, int status, const Json::Value& body);
     static void jsonError(httplib::Response& response, int status, const std::string& message);
 
@@ -100,6 +112,7 @@ public:
     std::map<std::string, Code> codes;
     std::vector<IssuedToken> tokens;
     std::vector<Upload> uploadRecords;
+    ThingStore things;
 };
 
 }  // namespace gallerion_standin

@@ -42,6 +42,8 @@ void Server::Private::site(Call& call, httplib::Response& response) {
         authorize(call, response);
     } else if (call.path == "/login/oauth/access_token" && method == "POST") {
         accessToken(call, response);
+    } else if (isAvatarPath(call.path) && method == "GET") {
+        avatar(call, response);
     } else {
         response.status = 404;
         response.set_content("<!DOCTYPE html>\n<html><body><h1>Not Found</h1></body></html>\n",

@@ -1,5 +1,6 @@
 // The object storage that takes the files of things: multipart forms posted
 // to "/", answered with a redirect to the form's "success_action_redirect".
+// A form whose "key" an upload intent of the API gave is checked against it.
 
 #include "server_private.h"
 
@@ -15,6 +16,16 @@ void Server::Private::storage(Call& call, httplib::Response& response) {
     if (!call.upload) {
         response.status = 400;
         response.set_content("An upload is a multipart/form-data form.\n", "text/plain");
+        return;
+    }
+    // A form for a file the API announced must carry what the announcement
+    // gave it, and the file.
+    std::string refusal;
+    if (!things.takeUpload(*call.upload, refusal)) {
+        response.status = 403;
+        response.set_content(
+            "<Error><Code>AccessDenied</Code><Message>" + refusal + "</Message></Error>\n",
+            "application/xml");
         return;
     }
     const auto redirect = call.upload->fields.find("success_action_redirect");

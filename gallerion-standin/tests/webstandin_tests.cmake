@@ -7,6 +7,7 @@ suite_add_test(gallerion_standin_tests LABEL webstandin
     ${CMAKE_CURRENT_LIST_DIR}/storage_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scripting_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/things_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenario_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
   LIBS gallerion_standin_core suite_test_support PkgConfig::CPPHTTPLIB OpenSSL::SSL OpenSSL::Crypto)

@@ -36,7 +36,10 @@ struct Scenario {
     std::vector<User> users;
     std::vector<Client> clients;
     // API paths relative to the API base address ("categories", "licenses",
-    // "categories/tools") and the JSON each GET of them answers.
+    // "categories/tools") and the JSON each GET of them answers. The
+    // defaults hold a category tree of two levels: "categories" lists the
+    // top level, and each category's document ("categories/tools", ...)
+    // names its "parent" and lists its "children".
     std::map<std::string, Json::Value> documents;
     // Where the catalogue's files are; empty: the catalogue has none.
     std::string catalogueFolder;

@@ -18,10 +18,14 @@ namespace gallerion_standin {
 // The stand-in of the sharing service's web services and of the firmware
 // catalogue: four HTTPS servers on 127.0.0.1, on ports the system picks, each
 // with threads of its own:
-// - Site: POST /login, GET /login/oauth/authorize, POST /login/oauth/access_token;
-// - Api: below apiBaseUrl(): users/me, users/<name> and the scenario's
-//   documents, for bearer tokens the site issued (or addToken made);
-// - Storage: POST / takes multipart uploads;
+// - Site: POST /login, GET /login/oauth/authorize, POST /login/oauth/access_token,
+//   GET /img/avatars/<name>.png (the users' pictures);
+// - Api: below apiBaseUrl(): users/me, users/<name>, things (create, get,
+//   change, publish, delete), file announcements and their confirmations,
+//   and the scenario's documents, for bearer tokens the site issued (or
+//   addToken made);
+// - Storage: POST / takes multipart uploads, checked against the API's file
+//   announcement that gave their "key";
 // - Catalogue: GET /vtfw/<path> serves the catalogue folder's files.
 // Every request is recorded; rules set in advance (script) replace answers.
 // Each connection carries one request: the servers close it after the answer.
