@@ -27,9 +27,7 @@ public:
     // Requests the record; loaded() or error() follows.
     virtual void fetch(QNetworkAccessManager& manager, const AccessToken& token) = 0;
     // The same with the manager as the application hands it out.
-    void fetch(QNetworkAccessManager* manager, const AccessToken& token) {
-        fetch(*manager, token);
-    }
+    void fetch(QNetworkAccessManager* manager, const AccessToken& token) { fetch(*manager, token); }
 
 signals:
     // New data arrived and dataUpdated() ran through.

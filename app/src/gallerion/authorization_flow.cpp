@@ -113,8 +113,8 @@ void AuthorizationFlow::cookieReceived(QNetworkReply& reply) {
                                       ? cookiePairs(reply.rawHeader("set-cookie"))
                                       : QByteArray();
         if (cookie.isEmpty()) {
-            BRINDLEX_LOG_ERROR << "Missing expected cookie header: " << cappedForLog(reply.readAll())
-                               << std::endl;
+            BRINDLEX_LOG_ERROR << "Missing expected cookie header: "
+                               << cappedForLog(reply.readAll()) << std::endl;
             emit failed();
             return;
         }
@@ -163,8 +163,8 @@ void AuthorizationFlow::requestAccessToken(QUrl accessCode) {
         const QByteArray form = "client_id=" + formValue(clientId()) +
                                 "&client_secret=" + formValue(QString::fromUtf8(clientSecret())) +
                                 "&code=" + code;
-        d->tokenRequest.post(formRequest(siteUrl() + QStringLiteral("/login/oauth/access_token")), form,
-                             kNoTimeout);
+        d->tokenRequest.post(formRequest(siteUrl() + QStringLiteral("/login/oauth/access_token")),
+                             form, kNoTimeout);
     });
 }
 
@@ -172,7 +172,8 @@ void AuthorizationFlow::accessTokenReceived(QNetworkReply& reply) {
     guarded(*this, [&] {
         BRINDLEX_LOG_INFO << "Access token received" << std::endl;
         const QUrlQuery answer(QString::fromUtf8(reply.readAll()));
-        const QString token = answer.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded);
+        const QString token =
+            answer.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded);
         if (token.isEmpty()) {
             BRINDLEX_LOG_ERROR << "Missing access token in reply" << std::endl;
             emit failed();

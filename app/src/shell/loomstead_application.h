@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/application.h"
 #include "model/scene_selection.h"
+#include "shell/application.h"
 #include "window/window_host.h"
 
 #include <QList>
@@ -32,7 +32,9 @@ public:
     QNetworkAccessManager* networkAccessManager() const override {
         return Application::networkAccessManager();
     }
-    void showAboutDialog(QWidget* parent = nullptr) override { Application::showAboutDialog(parent); }
+    void showAboutDialog(QWidget* parent = nullptr) override {
+        Application::showAboutDialog(parent);
+    }
     QMetaObject::Connection onPasteBufferChanged(QObject* receiver,
                                                  std::function<void()> slot) override;
     FileLoader* fileLoader() const override;

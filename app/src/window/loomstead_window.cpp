@@ -186,9 +186,8 @@ public:
     std::unique_ptr<CloseQuestions> closeQuestions;
 };
 
-LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection,
-                                 WindowHost* application, const QString& path,
-                                 QWidget* parent)
+LoomsteadWindow::LoomsteadWindow(brindlex::BrindlexQt& connection, WindowHost* application,
+                                 const QString& path, QWidget* parent)
     : QMainWindow(parent), d(std::make_unique<Private>(this, connection, application)) {
     setAttribute(Qt::WA_DeleteOnClose);
     connect(d->clipboard.get(), &ClipboardCommands::copied, this, &LoomsteadWindow::objectsCopied);
