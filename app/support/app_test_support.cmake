@@ -18,8 +18,7 @@ add_library(app_test_support STATIC
   ${_app_support}/src/test_meshes.cpp)
 target_include_directories(app_test_support PUBLIC ${_app_support}/include)
 target_link_libraries(app_test_support
-  PUBLIC suite_app suite_test_support_qt_tools
-  PRIVATE PkgConfig::MINIZIP)
+  PUBLIC suite_app suite_test_support_qt_tools)
 
 add_library(app_program_home_objects OBJECT ${_app_support}/src/program_home.cpp)
 target_include_directories(app_program_home_objects PUBLIC ${_app_support}/include)

@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <testsupport/zip_file.h>
 
 #include <string>
 #include <vector>
@@ -101,9 +102,9 @@ TEST_F(DocumentCommandsTest, AnUntouchedSceneOfPastedObjectsIsReplacedByTheOpene
 
 TEST_F(DocumentCommandsTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) {
     const std::string newer = files.filePath("newer.zaziv");
-    ASSERT_TRUE(scenetest::writeZip(
+    testsupport::writeZip(
         newer, {{"manifest.json", R"({"namespace": "http://zaziv.vantrell.invalid/ns/zaziv.0.1.2.0",
-                                      "instances": {}, "transformations": {}})"}}));
+                                      "instances": {}, "transformations": {}})"}});
     const QString junk = QString::fromStdString(files.write("junk.stl", "no model at all\n"));
     // A folder is no file to read.
     const QString folder = QString::fromStdString(files.filePath("folder.stl"));

@@ -14,16 +14,16 @@
 #include "window_controls.h"
 
 #include "controller/editor_event_handler.h"
-#include "shell/loomstead_application.h"
 #include "core/preferences.h"
 #include "core/user_folders.h"
 #include "model/editor_state.h"
 #include "model/machine_selection.h"
+#include "model/scene.h"
 #include "model/scene_node.h"
+#include "shell/loomstead_application.h"
 #include "view/editorwindow/assembly_scene.h"
 #include "view/editorwindow/editor_gl_widget.h"
 #include "view/first_run_message.h"
-#include "model/scene.h"
 #include "view/scene_hierarchy_view.h"
 #include "widgets/cheat_sheet.h"
 #include "widgets/label.h"
@@ -60,6 +60,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <testsupport/zip_file.h>
 
 #include <map>
 #include <memory>
@@ -180,9 +181,9 @@ TEST_F(WindowTest, AWindowHoldingOnlyPastedObjectsTakesTheOpenedFile) {
 
 TEST_F(WindowTest, OpenAndAddFailuresShowTheirMessagesAndLeaveTheDocumentAlone) {
     const std::string newer = files.filePath("newer.zaziv");
-    ASSERT_TRUE(scenetest::writeZip(
+    testsupport::writeZip(
         newer, {{"manifest.json", R"({"namespace": "http://zaziv.vantrell.invalid/ns/zaziv.0.1.2.0",
-                                      "instances": {}, "transformations": {}})"}}));
+                                      "instances": {}, "transformations": {}})"}});
     const QString junk = QString::fromStdString(files.write("junk.stl", "no model at all\n"));
     // A folder is no file to read.
     const QString folder = QString::fromStdString(files.filePath("folder.stl"));

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include <testsupport/zip_file.h>
 
 #include <sstream>
 
@@ -305,11 +306,10 @@ TEST_F(SceneTest, PartsOfEqualMeshesKeepTheNamesOfTheirOwnEntries) {
                       "instance3": {"object": "tall.stl"}}
     })";
     const std::string path = folder.filePath("twins.zaziv");
-    ASSERT_TRUE(scenetest::writeZip(
-        path, {{"left.stl", cube},
-               {"manifest.json", manifest},
-               {"right.stl", cube},
-               {"tall.stl", scenetest::boxStlBinary({0, 0, 0}, {10, 10, 30})}}));
+    testsupport::writeZip(path, {{"left.stl", cube},
+                                 {"manifest.json", manifest},
+                                 {"right.stl", cube},
+                                 {"tall.stl", scenetest::boxStlBinary({0, 0, 0}, {10, 10, 30})}});
     EXPECT_EQ(scene->addFile(QString::fromStdString(path)), LibZaziv::kFileFormatZaziv);
 
     // Newest first: tall, right, left, then the loose cube.
@@ -333,7 +333,7 @@ TEST_F(SceneTest, AnUnknownConstructionLoadsOnTheRightToolheadWithTwoErrors) {
         "transformations": {"t1": {"matrix": [[1,0,0,5],[0,1,0,6],[0,0,1,0],[0,0,0,1]]}}
     })";
     const std::string path = folder.filePath("odd.zaziv");
-    ASSERT_TRUE(scenetest::writeZip(path, {{"cube.stl", stl}, {"manifest.json", manifest}}));
+    testsupport::writeZip(path, {{"cube.stl", stl}, {"manifest.json", manifest}});
 
     testsupport::LogCapture log;
     ModalAnswerer answerer;
@@ -358,7 +358,7 @@ TEST_F(SceneTest, ANewerThingIsRefusedWithTheVersionError) {
         "instances": {}, "transformations": {}
     })";
     const std::string path = folder.filePath("newer.zaziv");
-    ASSERT_TRUE(scenetest::writeZip(path, {{"manifest.json", manifest}}));
+    testsupport::writeZip(path, {{"manifest.json", manifest}});
     testsupport::LogCapture log;
     ModalAnswerer answerer;
     EXPECT_THROW(scene->addFile(QString::fromStdString(path)), LibZaziv::VersionError);

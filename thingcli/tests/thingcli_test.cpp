@@ -1,4 +1,3 @@
-#include <minizip/zip.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <testsupport/zip_file.h>
 
 #include <zaziv/construction.h>
 #include <zaziv/file_format.h>
@@ -217,16 +217,7 @@ protected:
     // not write.
     void writeZip(const std::string& name,
                   const std::vector<std::pair<std::string, std::string>>& entries) {
-        zipFile zip = zipOpen(path(name).c_str(), APPEND_STATUS_CREATE);
-        ASSERT_NE(zip, nullptr);
-        for (const auto& e : entries) {
-            ASSERT_EQ(zipOpenNewFileInZip(zip, e.first.c_str(), nullptr, nullptr, 0, nullptr, 0,
-                                          nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-                      ZIP_OK);
-            zipWriteInFileInZip(zip, e.second.data(), static_cast<unsigned>(e.second.size()));
-            zipCloseFileInZip(zip);
-        }
-        zipClose(zip, nullptr);
+        testsupport::writeZip(path(name), entries);
     }
 
     // a: 1 triangle, b: 2, c: 3; the archives mix them on the extruders.

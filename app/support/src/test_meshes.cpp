@@ -4,8 +4,6 @@
 #include <zaziv/vertex.h>
 #include <zaziv/zaziv.h>
 
-#include <minizip/zip.h>
-
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -192,24 +190,6 @@ void writeBoxThing(const std::string& path, QVector3D min, QVector3D max) {
     thing.addInstance(LibZaziv::Instance(boxMesh(min, max), LibZaziv::Transform(),
                                          LibZaziv::Construction("plastic A")));
     thing.writeZaziv(path);
-}
-
-bool writeZip(const std::string& path,
-              const std::vector<std::pair<std::string, std::string>>& entries) {
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    bool written = true;
-    for (const auto& entry : entries) {
-        zip_fileinfo info;
-        std::memset(&info, 0, sizeof info);
-        written = written &&
-                  zipOpenNewFileInZip64(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0,
-                                        nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-                  zipWriteInFileInZip(zip, entry.second.data(), unsigned(entry.second.size())) ==
-                      ZIP_OK &&
-                  zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && written;
 }
 
 }  // namespace scenetest

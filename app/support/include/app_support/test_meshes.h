@@ -35,9 +35,5 @@ std::string boxStlBinary(QVector3D min, QVector3D max);
 
 // Writes a thing archive of one box on the right extruder.
 void writeBoxThing(const std::string& path, QVector3D min, QVector3D max);
-// Writes a zip file of the named entries (a hand-made thing archive); false
-// when it cannot be written.
-bool writeZip(const std::string& path,
-              const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace scenetest
