@@ -9,6 +9,7 @@ suite_add_test(standin_tests LABEL standin
     ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/service_method_table_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scanner_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scan_test.cpp
   LIBS brindlex_standin_core simscanner suite_test_support)
 if(TARGET standin_tests)
   add_dependencies(standin_tests brindlex-standin)
