@@ -10,7 +10,9 @@
 #include <simscanner/stl.h>
 
 #include <standin_geometry/cloud_edits.h>
+#include <standin_geometry/cloud_processing.h>
 #include <standin_geometry/mesh_edits.h>
+#include <standin_geometry/reconstruction.h>
 
 #include <stdexcept>
 
@@ -56,6 +58,48 @@ int side(const MethodCall& call, const char* key) {
 
 // A flag: 0 or 1.
 bool flag(const MethodCall& call, const char* key) { return side(call, key) == 1; }
+
+// Rounds of smoothing or alignment no service call waits for.
+constexpr int kMaxRounds = 10000;
+
+double nonNegative(const MethodCall& call, const char* key) {
+    const double value = number(call.params, key, call.method);
+    if (!(value >= 0 && value < 1e6)) {
+        invalidParams(call.method, std::string("\"") + key + "\" must be a number from 0");
+    }
+    return value;
+}
+
+// A share: 0 to 1.
+double share(const MethodCall& call, const char* key) {
+    const double value = number(call.params, key, call.method);
+    if (!(value >= 0 && value <= 1)) {
+        invalidParams(call.method, std::string("\"") + key + "\" must lie between 0 and 1");
+    }
+    return value;
+}
+
+// A count of at least 1.
+int count(const MethodCall& call, const char* key) {
+    const int value = integer(call.params, key, call.method);
+    if (value < 1) {
+        invalidParams(call.method, std::string("\"") + key + "\" must be at least 1");
+    }
+    return value;
+}
+
+// An octree depth: 1 to 16.
+int depth(const MethodCall& call, const char* key) {
+    const int value = integer(call.params, key, call.method);
+    if (value < 1 || value > 16) {
+        invalidParams(call.method, std::string("\"") + key + "\" must be 1 to 16");
+    }
+    return value;
+}
+
+std::array<float, 3> vector(const Json::Value& v) {
+    return {v[0].asFloat(), v[1].asFloat(), v[2].asFloat()};
+}
 
 bool isPoint(const Json::Value& value) {
     return value.isArray() && value.size() == 3 && value[0].isNumeric() && value[1].isNumeric() &&
@@ -114,44 +158,60 @@ Json::Value pointCloudSave(ServiceModel& service, const MethodCall& call) {
 
 Json::Value pointCloudProcess(ServiceModel& service, const MethodCall& call) {
     const int id = cloudId(call);
-    number(call.params, kGridSize, call.method);
-    integer(call.params, kNearestNeighbors, call.method);
-    number(call.params, kAdaptiveSigma, call.method);
-    integer(call.params, kSmoothingNearestNeighbors, call.method);
-    integer(call.params, kSmoothingIterations, call.method);
-    number(call.params, kFixedCutoffPercent, call.method);
-    flag(call, kRemoveOutliers);
-    cloudOf(service, call, id);
+    geometry::ProcessSettings settings;
+    settings.gridSize = float(nonNegative(call, kGridSize));
+    settings.nearestNeighbors = count(call, kNearestNeighbors);
+    settings.adaptiveSigma = float(nonNegative(call, kAdaptiveSigma));
+    settings.smoothingNeighbors = count(call, kSmoothingNearestNeighbors);
+    settings.smoothingIterations = integer(call.params, kSmoothingIterations, call.method);
+    if (settings.smoothingIterations < 0 || settings.smoothingIterations > kMaxRounds) {
+        invalidParams(call.method,
+                      "\"smoothing_iterations\" must be 0 to " + std::to_string(kMaxRounds));
+    }
+    settings.fixedCutoff = float(share(call, kFixedCutoffPercent));
+    settings.removeOutliers = flag(call, kRemoveOutliers);
+    geometry::process(cloudOf(service, call, id), settings);
     return Json::Value();
 }
 
 Json::Value pointCloudFineAlignment(ServiceModel& service, const MethodCall& call) {
     const int id = cloudId(call);
-    number(call.params, kSampleRate, call.method);
-    integer(call.params, kMaxSamples, call.method);
-    number(call.params, kInlierRatio, call.method);
-    integer(call.params, kMaxIterations, call.method);
-    cloudOf(service, call, id);
+    geometry::FineAlignmentSettings settings;
+    settings.sampleRate = float(share(call, kSampleRate));
+    settings.maxSamples = count(call, kMaxSamples);
+    settings.inlierRatio = float(share(call, kInlierRatio));
+    settings.maxIterations = count(call, kMaxIterations);
+    if (settings.maxIterations > kMaxRounds) {
+        invalidParams(call.method, "\"max_iterations\" must be 1 to " + std::to_string(kMaxRounds));
+    }
+    geometry::alignFinely(cloudOf(service, call, id), settings);
     return Json::Value();
 }
 
 Json::Value pointCloudCoarseAlignment(ServiceModel& service, const MethodCall& call) {
-    cloudOf(service, call, cloudId(call));
+    geometry::alignCoarsely(cloudOf(service, call, cloudId(call)));
     return Json::Value();
 }
 
 Json::Value meshReconstructPointCloud(ServiceModel& service, const MethodCall& call) {
     const int mesh = meshId(call);
     const int cloud = cloudId(call);
-    integer(call.params, kMinOctreeDepth, call.method);
-    integer(call.params, kMaxOctreeDepth, call.method);
-    integer(call.params, kSolverDivide, call.method);
-    integer(call.params, kIsoDivide, call.method);
-    number(call.params, kMinSamples, call.method);
-    number(call.params, kScale, call.method);
-    flag(call, kMakeManifold);
-    meshOf(service, call, mesh);
-    cloudOf(service, call, cloud);
+    geometry::ReconstructionSettings settings;
+    settings.minOctreeDepth = depth(call, kMinOctreeDepth);
+    settings.maxOctreeDepth = depth(call, kMaxOctreeDepth);
+    settings.solverDivide = depth(call, kSolverDivide);
+    settings.isoDivide = depth(call, kIsoDivide);
+    if (settings.minOctreeDepth > settings.maxOctreeDepth) {
+        invalidParams(call.method, "\"min_octree_depth\" must not exceed \"max_octree_depth\"");
+    }
+    settings.minSamples = float(nonNegative(call, kMinSamples));
+    settings.scale = float(number(call.params, kScale, call.method));
+    if (!(settings.scale >= 1 && settings.scale <= 4)) {
+        invalidParams(call.method, "\"scale\" must be 1 to 4");
+    }
+    settings.makeManifold = flag(call, kMakeManifold);
+    geometry::TriangleMesh& target = meshOf(service, call, mesh);
+    target = geometry::reconstruct(cloudOf(service, call, cloud), settings);
     return Json::Value();
 }
 
@@ -173,7 +233,12 @@ Json::Value meshCutPlane(ServiceModel& service, const MethodCall& call) {
         invalidParams(call.method,
                       "\"plane\" must be {\"point\": [x, y, z], \"normal\": [x, y, z]}");
     }
-    meshOf(service, call, id);
+    const std::array<float, 3> point = vector(plane["point"]);
+    const std::array<float, 3> normal = vector(plane["normal"]);
+    if (normal[0] == 0 && normal[1] == 0 && normal[2] == 0) {
+        invalidParams(call.method, "the plane's normal must not be zero");
+    }
+    geometry::cutByPlane(meshOf(service, call, id), point, normal);
     return Json::Value();
 }
 

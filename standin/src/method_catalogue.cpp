@@ -96,7 +96,11 @@ const Row kRows[] = {
     {"get_velmarine_version", methods::scannerVersion, "[major, minor, patch]"},
     {"connect_to_port", methods::connectToPort,
      "the printer object; for a scanner's port\n              {\"name\": its machine name}"},
-    {"scan", methods::scan, "{\"id\"}: a SCAN_JOB whose progress carries points"},
+    {"scan", methods::scan,
+     "{\"id\"}: a SCAN_JOB measuring the scanner's object:\n              a pass per laser "
+     "(\"right_scan\", then \"left_scan\"), each\n              step's report carrying the "
+     "points measured\n              since the last one (\"points\": [[x, y, z, nx,\n         "
+     "     ny, nz], ...]); the cloud keeps them (the left\n              pass of two on side 1)"},
     {"create_calibrate_camera_job", methods::createCalibrateCameraJob,
      "{\"id\"}: a CAMERA_CALIBRATION_JOB; with\n              archive_images 1, each step "
      "writes camera_N.png\n              into archive_path (an existing folder)"},

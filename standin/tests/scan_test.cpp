@@ -7,14 +7,18 @@
 
 #include <standin/server.h>
 
+#include <standin_geometry/mesh_edits.h>
+
 #include <testsupport/standin.h>
 #include <testsupport/temp_dir.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,17 +50,24 @@ simscanner::Mesh cube(float edge) {
     return mesh;
 }
 
-// How far a point lies from the surface of the cube standing on the
-// turntable (centred on its axis).
-float offCube(const Json::Value& p) {
-    const float h = kEdge / 2;
-    const float d[3] = {std::fabs(p[0].asFloat()) - h, std::fabs(p[1].asFloat()) - h,
-                        std::fabs(p[2].asFloat() - h) - h};
+// How far a point lies from the surface of the box from low to high.
+float offBox(const float (&p)[3], simscanner::Vec3 low, simscanner::Vec3 high) {
+    const float d[3] = {std::fabs(p[0] - (low.x + high.x) / 2) - (high.x - low.x) / 2,
+                        std::fabs(p[1] - (low.y + high.y) / 2) - (high.y - low.y) / 2,
+                        std::fabs(p[2] - (low.z + high.z) / 2) - (high.z - low.z) / 2};
     const float outside = std::sqrt(std::max(d[0], 0.0f) * std::max(d[0], 0.0f) +
                                     std::max(d[1], 0.0f) * std::max(d[1], 0.0f) +
                                     std::max(d[2], 0.0f) * std::max(d[2], 0.0f));
     const float inside = std::min(0.0f, std::max({d[0], d[1], d[2]}));
     return outside > 0 ? outside : -inside;
+}
+
+// How far a point lies from the surface of the cube standing on the
+// turntable (centred on its axis).
+float offCube(const Json::Value& p) {
+    const float h = kEdge / 2;
+    const float point[3] = {p[0].asFloat(), p[1].asFloat(), p[2].asFloat()};
+    return offBox(point, {-h, -h, 0}, {h, h, kEdge});
 }
 
 Json::Value machine() {
@@ -83,6 +94,30 @@ Json::Value scanParams(int cloud, int steps, int laser) {
     return p;
 }
 
+Json::Value processParams(int cloud) {
+    return parseJson(R"({"point_cloud_id": )" + std::to_string(cloud) + R"(, "grid_size": 0.5,
+        "nearest_neighbors": 20, "adaptive_sigma": 2.0, "smoothing_nearest_neighbors": 20,
+        "smoothing_iterations": 0, "fixed_cutoff_percent": 0.02, "remove_outliers": 1})");
+}
+
+Json::Value fineParams(int cloud) {
+    return parseJson(R"({"point_cloud_id": )" + std::to_string(cloud) + R"(, "sample_rate": 0.2,
+        "max_samples": 100000, "inlier_ratio": 0.9, "max_iterations": 200})");
+}
+
+Json::Value reconstructParams(int mesh, int cloud, int depth) {
+    return parseJson(R"({"mesh_id": )" + std::to_string(mesh) + R"(, "point_cloud_id": )" +
+                     std::to_string(cloud) + R"(, "min_octree_depth": 5, "max_octree_depth": )" +
+                     std::to_string(depth) + R"(, "solver_divide": 9, "iso_divide": 9,
+        "min_samples": 1, "scale": 1.25, "make_manifold": 1})");
+}
+
+Json::Value idParams(const char* key, int id) {
+    Json::Value p(Json::objectValue);
+    p[key] = id;
+    return p;
+}
+
 std::string errorOf(RawClient& client, const std::string& method, const Json::Value& params) {
     const Json::Value reply = client.reply(client.request(method, params));
     return reply.isMember("error") ? reply["error"]["data"]["name"].asString() : std::string();
@@ -92,21 +127,74 @@ std::string errorOf(RawClient& client, const std::string& method, const Json::Va
 // test steps them, and a client connected to the scanner.
 class StandinScan : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Json::Value scanner(Json::objectValue);
-        scanner["object"] = folder.write("cube.stl", simscanner::encodeStl(cube(kEdge)));
-        scanner["frame_size"] = parseJson("[320, 240]");
-        scanner["scan_noise"] = kNoise;
-        Scenario scenario = Scenario::withScanner(scanner);
+    void SetUp() override { start({simscanner::encodeStl(cube(kEdge))}, "[320, 240]"); }
+
+    // A stand-in with a scanner per object (on ttyACM0, ttyACM1, ...,
+    // serials VM0001, VM0002, ...), each connected.
+    void start(const std::vector<std::string>& objects, const char* frameSize) {
+        client.reset();
+        server.reset();
+        Scenario scenario;
         scenario.settings.jobProgressStep = 25;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            Json::Value scanner(Json::objectValue);
+            scanner["port_name"] = "ttyACM" + std::to_string(i);
+            scanner["serial"] = "VM000" + std::to_string(i + 1);
+            scanner["object"] = folder.write("object" + std::to_string(i) + ".stl", objects[i]);
+            scanner["frame_size"] = parseJson(frameSize);
+            scanner["scan_noise"] = kNoise;
+            scenario.scanners.append(Scenario::completeScanner(scanner, "scanner"));
+        }
         server = std::make_unique<Server>(scenario);
         server->start("tcp:127.0.0.1:0");
         server->holdJobs("scan");
         client = std::make_unique<RawClient>(server->port());
-        Json::Value port(Json::objectValue);
-        port["port_name"] = "ttyACM0";
-        port["persistent"] = false;
-        client->call("connect_to_port", port);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            Json::Value port(Json::objectValue);
+            port["port_name"] = "ttyACM" + std::to_string(i);
+            port["persistent"] = false;
+            client->call("connect_to_port", port);
+        }
+    }
+
+    // Scans into a new cloud and returns it.
+    int scanned(int steps, int laser, const std::string& serial = "VM0001") {
+        const int cloud = newCloud();
+        Json::Value p = scanParams(cloud, steps, laser);
+        p["machine_name"] = "23C1:B404:" + serial;
+        Json::Value last;
+        runScan(client->call("scan", p)["id"].asInt(), last);
+        EXPECT_EQ(last["conclusion"].asString(), "ENDED");
+        return cloud;
+    }
+
+    // The cloud's points as its file has them: side 0, then side 1.
+    std::vector<std::array<float, 6>> points(int cloud) {
+        Json::Value save(Json::objectValue);
+        save["point_cloud_id"] = cloud;
+        save["output_path"] = folder.filePath("points.xyz");
+        client->call("point_cloud_save", save);
+        std::vector<std::array<float, 6>> out;
+        std::istringstream lines(testsupport::readFile(folder.filePath("points.xyz")));
+        std::array<float, 6> p;
+        while (lines >> p[0] >> p[1] >> p[2] >> p[3] >> p[4] >> p[5]) out.push_back(p);
+        return out;
+    }
+
+    // The mesh as its STL file has it.
+    standin::geometry::TriangleMesh mesh(int id) {
+        Json::Value save(Json::objectValue);
+        save["mesh_id"] = id;
+        save["output_path"] = folder.filePath("mesh.stl");
+        client->call("mesh_save", save);
+        const std::string bytes = testsupport::readFile(folder.filePath("mesh.stl"));
+        if (bytes.size() == 84) {
+            return standin::geometry::TriangleMesh();
+        }
+        const simscanner::Mesh soup = simscanner::parseStl(bytes, "mesh.stl");
+        std::vector<std::array<float, 3>> corners;
+        for (const simscanner::Vec3& p : soup.corners) corners.push_back({p.x, p.y, p.z});
+        return standin::geometry::weldCorners(corners);
     }
 
     int newCloud() { return client->call("point_cloud_create").asInt(); }
@@ -306,6 +394,157 @@ TEST_F(StandinScan, ScansOfCloudsDestroyedOrScannersUnpluggedFail) {
         last = client->nextNotification("jobchanged")["params"];
     } while (last["id"].asInt() != unplugged || last["state"].asString() != "STOPPED");
     EXPECT_EQ(last["conclusion"].asString(), "FAILED");
+}
+
+TEST_F(StandinScan, ProcessedAndReconstructedScanOfACubeIsAClosedMeshOfTheCube) {
+    start({simscanner::encodeStl(cube(kEdge))}, "[640, 480]");
+    const int cloud = scanned(64, 3);
+    const std::size_t raw = points(cloud).size();
+    EXPECT_TRUE(client->call("point_cloud_fine_alignment", fineParams(cloud)).isNull());
+    EXPECT_TRUE(client->call("point_cloud_process", processParams(cloud)).isNull());
+    // Both sides in one now, thinned to the grid, each point with a normal
+    // of unit length.
+    const std::vector<std::array<float, 6>> processed = points(cloud);
+    EXPECT_LT(processed.size(), raw);
+    EXPECT_GT(processed.size(), raw / 8);
+    for (const auto& p : processed) {
+        ASSERT_NEAR(p[3] * p[3] + p[4] * p[4] + p[5] * p[5], 1, 1e-3);
+    }
+
+    const int made = client->call("mesh_create").asInt();
+    EXPECT_TRUE(
+        client->call("mesh_reconstruct_point_cloud", reconstructParams(made, cloud, 7)).isNull());
+    const standin::geometry::TriangleMesh surface = mesh(made);
+    EXPECT_GT(surface.triangles.size(), 100u);
+    EXPECT_TRUE(standin::geometry::isClosed(surface));
+    const auto box = standin::geometry::bounds(surface);
+    const float tolerance = 0.02f * kEdge;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(box[0][i], i == 2 ? 0 : -kEdge / 2, tolerance);
+        EXPECT_NEAR(box[1][i], i == 2 ? kEdge : kEdge / 2, tolerance);
+    }
+}
+
+TEST_F(StandinScan, AlignmentMovesTheSecondSideOntoTheFirst) {
+    // An L of two blocks, and the same turned by 50 degrees about the
+    // turntable's axis, each on a scanner of its own.
+    const auto block = [&](simscanner::Vec3 low, simscanner::Vec3 size) {
+        simscanner::Mesh out = cube(1);
+        for (simscanner::Vec3& p : out.corners) {
+            p = {low.x + p.x * size.x, low.y + p.y * size.y, low.z + p.z * size.z};
+        }
+        return out;
+    };
+    simscanner::Mesh l = block({0, 0, 0}, {50, 30, 15});
+    const simscanner::Mesh tower = block({0, 0, 15}, {15, 15, 30});
+    l.corners.insert(l.corners.end(), tower.corners.begin(), tower.corners.end());
+    simscanner::Mesh turned = l;
+    const float a = 50 * 3.14159265f / 180;
+    for (simscanner::Vec3& p : turned.corners) {
+        p = {std::cos(a) * p.x - std::sin(a) * p.y, std::sin(a) * p.x + std::cos(a) * p.y, p.z};
+    }
+    start({simscanner::encodeStl(l), simscanner::encodeStl(turned)}, "[640, 480]");
+    const int first = scanned(48, 1, "VM0001");
+    const int second = scanned(48, 1, "VM0002");
+    const std::size_t firstCount = points(first).size();
+    // The second scan becomes side 1 of the first cloud.
+    EXPECT_TRUE(client
+                    ->call("point_cloud_load_from_id",
+                           parseJson("{\"point_cloud_id\": " + std::to_string(second) +
+                                     ", \"side\": 0, \"destination_point_cloud_id\": " +
+                                     std::to_string(first) + ", \"destination_side\": 1}"))
+                    .isNull());
+    // The L as the first scanner holds it, and the median distance of the
+    // cloud's points (from `from` on) from its surface.
+    const simscanner::Mesh placed = simscanner::placedOnTurntable(l);
+    simscanner::Vec3 low[2];
+    simscanner::Vec3 high[2];
+    for (int b = 0; b < 2; ++b) {
+        low[b] = high[b] = placed.corners[std::size_t(36 * b)];
+        for (std::size_t i = 36 * b; i < 36 * std::size_t(b + 1); ++i) {
+            const simscanner::Vec3 c = placed.corners[i];
+            low[b] = {std::min(low[b].x, c.x), std::min(low[b].y, c.y), std::min(low[b].z, c.z)};
+            high[b] = {std::max(high[b].x, c.x), std::max(high[b].y, c.y),
+                       std::max(high[b].z, c.z)};
+        }
+    }
+    const auto apart = [&](std::size_t from) {
+        const std::vector<std::array<float, 6>> all = points(first);
+        std::vector<float> off;
+        for (std::size_t i = from; i < all.size(); ++i) {
+            const float p[3] = {all[i][0], all[i][1], all[i][2]};
+            off.push_back(std::min(offBox(p, low[0], high[0]), offBox(p, low[1], high[1])));
+        }
+        std::nth_element(off.begin(), off.begin() + std::ptrdiff_t(off.size() / 2), off.end());
+        return off[off.size() / 2];
+    };
+    EXPECT_LT(apart(0), 3 * kNoise);
+    EXPECT_GT(apart(firstCount), 1.5f);
+    EXPECT_TRUE(
+        client->call("point_cloud_coarse_alignment", idParams("point_cloud_id", first)).isNull());
+    EXPECT_LT(apart(firstCount), 0.3f);
+    EXPECT_TRUE(client->call("point_cloud_fine_alignment", fineParams(first)).isNull());
+    EXPECT_LT(apart(firstCount), 3 * kNoise);
+    EXPECT_LT(apart(0), 3 * kNoise);
+    EXPECT_EQ(points(first).size(), firstCount + points(second).size());
+}
+
+TEST_F(StandinScan, MeshesAreCutClosedCopiedPlacedAndLoaded) {
+    // The cube from 0 to 40 in every direction, loaded from a file.
+    const std::string stl = folder.write("cube.stl", simscanner::encodeStl(cube(kEdge)));
+    const int original = client->call("mesh_create").asInt();
+    Json::Value load = idParams("mesh_id", original);
+    load["input_path"] = stl;
+    EXPECT_TRUE(client->call("mesh_load", load).isNull());
+    EXPECT_EQ(mesh(original).triangles.size(), 12u);
+    EXPECT_EQ(mesh(original).vertices.size(), 8u);
+
+    struct Case {
+        const char* plane;
+        float low;  // of the part kept, in z
+        float high;
+    };
+    for (const Case& c : {Case{R"({"point": [0, 0, 10], "normal": [0, 0, 1]})", 10, 40},
+                          Case{R"({"point": [5, 5, 30], "normal": [0, 0, -2]})", 0, 30},
+                          Case{R"({"point": [0, 0, 50], "normal": [0, 0, 1]})", 0, 0}}) {
+        SCOPED_TRACE(c.plane);
+        const int copy = client->call("mesh_create").asInt();
+        Json::Value p = idParams("mesh_id", original);
+        p["destination_mesh_id"] = copy;
+        EXPECT_TRUE(client->call("mesh_copy", p).isNull());
+        Json::Value cut = idParams("mesh_id", copy);
+        cut["plane"] = parseJson(c.plane);
+        EXPECT_TRUE(client->call("mesh_cut_plane", cut).isNull());
+        const standin::geometry::TriangleMesh part = mesh(copy);
+        if (c.high == 0) {
+            EXPECT_TRUE(part.triangles.empty());
+            continue;
+        }
+        EXPECT_TRUE(standin::geometry::isClosed(part));
+        const auto box = standin::geometry::bounds(part);
+        EXPECT_FLOAT_EQ(box[0][2], c.low);
+        EXPECT_FLOAT_EQ(box[1][2], c.high);
+        EXPECT_FLOAT_EQ(box[0][0], 0);
+        EXPECT_FLOAT_EQ(box[1][0], kEdge);
+        // Standing on the platform.
+        EXPECT_TRUE(client->call("mesh_place_on_platform", idParams("mesh_id", copy)).isNull());
+        const auto placed = standin::geometry::bounds(mesh(copy));
+        EXPECT_FLOAT_EQ(placed[0][2], 0);
+        EXPECT_FLOAT_EQ(placed[1][2], c.high - c.low);
+    }
+    // The original was not touched by its copies' cuts.
+    EXPECT_EQ(mesh(original).triangles.size(), 12u);
+
+    Json::Value bad = idParams("mesh_id", original);
+    bad["input_path"] = folder.write("text.stl", "no mesh at all");
+    EXPECT_EQ(errorOf(*client, "mesh_load", bad), "InvalidMeshFileError");
+    bad["input_path"] = folder.filePath("gone.stl");
+    EXPECT_EQ(errorOf(*client, "mesh_load", bad), "InputFileNotFoundError");
+    Json::Value flat = idParams("mesh_id", original);
+    flat["plane"] = parseJson(R"({"point": [0, 0, 1], "normal": [0, 0, 0]})");
+    EXPECT_EQ(errorOf(*client, "mesh_cut_plane", flat), "InvalidParamsError");
+    EXPECT_EQ(mesh(original).triangles.size(), 12u);
 }
 
 TEST(StandinServiceObjects, IdsStayAliveUntilDestroyedAndUnknownOnesAreRefused) {
