@@ -1,4 +1,5 @@
-// The stand-in scanner's scan and what the service then does with it.
+// The stand-in scanner's scan and what the service then does with it; every
+// figure is CPU seconds of the one thread doing the work.
 //
 // BM_ScanSimulation: a whole scan (both lasers, every turntable step) of a
 // lumpy ball of about `facets` triangles with the default camera (1280 ×
@@ -24,20 +25,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// The work is on one thread: its CPU time, which other load on the machine
+// disturbs far less than the wall clock.
+double cpuNow() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+
+double secondsSince(double start) { return cpuNow() - start; }
 
 // SUITE_BENCH_SMOKE (the tests' smoke run): small objects and few steps.
 const bool kSmoke = std::getenv("SUITE_BENCH_SMOKE") != nullptr;
@@ -117,13 +122,13 @@ void BM_ScanSimulation(benchmark::State& state) {
     double bestRays = 1e9;
     std::size_t points = 0;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
+        double start = cpuNow();
         const simscanner::LaserScan scanner(scene, 0.05f, 1);
         const standin::geometry::PointCloud cloud = scan(scanner, steps);
         const double scanTime = secondsSince(start);
         bestScan = std::min(bestScan, scanTime);
         points = cloud.size();
-        start = Clock::now();
+        start = cpuNow();
         benchmark::DoNotOptimize(castFans(scene, scanner, steps));
         bestRays = std::min(bestRays, secondsSince(start));
         state.SetIterationTime(scanTime);
@@ -155,16 +160,16 @@ void BM_ProcessAndMesh(benchmark::State& state) {
     std::size_t triangles = 0;
     for (auto _ : state) {
         standin::geometry::PointCloud cloud = scanned;
-        Clock::time_point start = Clock::now();
+        double start = cpuNow();
         standin::geometry::alignFinely(cloud, standin::geometry::FineAlignmentSettings());
         fine = secondsSince(start);
-        start = Clock::now();
+        start = cpuNow();
         standin::geometry::process(cloud, standin::geometry::ProcessSettings());
         process = secondsSince(start);
         kept = cloud.size();
         standin::geometry::ReconstructionSettings settings;
         settings.maxOctreeDepth = depth;
-        start = Clock::now();
+        start = cpuNow();
         triangles = standin::geometry::reconstruct(cloud, settings).triangles.size();
         mesh = secondsSince(start);
         state.SetIterationTime(fine + process + mesh);
