@@ -6,4 +6,5 @@ suite_add_test(spoolgate_tests LABEL spoolgate
     ${CMAKE_CURRENT_LIST_DIR}/monitor_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/port_list_tests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/job_handoff_tests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/port_configuration_tests.cpp
   LIBS spoolgate_core portward winlayer suite_test_support)
