@@ -19,3 +19,13 @@ suite_add_test(spoolgate_tests LABEL spoolgate
 suite_add_test(spoolgate_chain_tests LABEL spoolgate
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/print_chain_tests.cpp
   LIBS spoolgate_test_fixture meshpipe_core meshpipe_test_support)
+
+# The module itself, loaded at run time.
+suite_add_test(spoolgate_module_tests LABEL spoolgate OWN_PROGRAM
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/module_tests.cpp
+  LIBS winlayer ${CMAKE_DL_LIBS})
+if(TARGET spoolgate_module_tests)
+  target_compile_definitions(spoolgate_module_tests PRIVATE
+    SPOOLGATE_MODULE_PATH="$<TARGET_FILE:spoolgate>")
+  add_dependencies(spoolgate_module_tests spoolgate)
+endif()
