@@ -93,6 +93,8 @@ TEST_F(PortConfiguration, ChangesNeedAdministerAccessBeforeTheInputIsLookedAt) {
 
 TEST_F(PortConfiguration, AddPortTakesOnlyANameOfExactlyTheGivenSize) {
     const std::vector<BYTE> name = bytesOf(u"Vantrell.Added");
+    std::vector<BYTE> longer = name;
+    longer.insert(longer.end(), {'x', 0});
     struct Case {
         std::vector<BYTE> input;
         long size;
@@ -100,7 +102,7 @@ TEST_F(PortConfiguration, AddPortTakesOnlyANameOfExactlyTheGivenSize) {
     const Case refused[] = {
         {name, static_cast<long>(name.size()) - 2},  // without the terminator
         {name, static_cast<long>(name.size()) - 1},  // short by a byte
-        {name, static_cast<long>(name.size()) + 2},  // longer than the name
+        {longer, -1},                                // more than the name
         {bytesOf(u"Vantrell.Added", false), -1},     // no terminator at all
         {{}, 30},                                    // no input
     };
