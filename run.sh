@@ -18,6 +18,10 @@ service_programs=(loomstead)
 # for the programs that use those services (see start_web_standin).
 programs+=(gallerion-standin)
 web_programs=(loomstead)
+# The print driver's path (render filter, port monitor, USB filter driver)
+# has no program of its own: the spooler and the kernel that would load it
+# are not here. Its test PrintChain plays it end to end against the
+# service's stand-in: ./test.sh, or ctest --test-dir build/test -R PrintChain.
 
 # The first argument names the program, unless it is an option or a file
 # of the default program. A program's name wins over a file or folder of

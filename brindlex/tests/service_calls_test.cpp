@@ -666,6 +666,27 @@ TEST_F(ServiceCallsTest, MalformedResultsRaise) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(ServiceCallsTest, ASynchronousCallGivesUpAfterTheReplyTimeout) {
+    standin::Answer silent;
+    silent.kind = standin::Answer::Kind::Silent;
+    server.setAnswer("canceljob", silent);
+    client.jsonRpc().setReplyTimeout(std::chrono::milliseconds(200));
+    try {
+        client.cancelJob(4);
+        ADD_FAILURE() << "cancelJob returned without a reply";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "No reply to canceljob within 200 ms");
+    }
+    // The reply that never came does not stop later calls; without a
+    // time-out a call waits as long as its reply takes.
+    server.clearAnswers();
+    standin::Answer late;
+    late.delayMs = 400;
+    server.setAnswer("getuploadablemachines", late);
+    client.jsonRpc().setReplyTimeout(std::chrono::milliseconds(0));
+    EXPECT_NO_THROW(client.getUploadableMachines());
+}
+
 TEST_F(ServiceCallsTest, LookUps) {
     std::set<std::string> connected;
     for (const Printer& p : client.connectedPrinters()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <winlayer/guid.h>
+#include <winlayer/handoff_layout.h>
 #include <winlayer/types.h>
 
 // The render filter's class identifiers, result codes and the names of the
@@ -83,11 +84,11 @@ constexpr const char* kAutoCenterNo = "vwk3d:AutoCenterNo";
 // Every placed instance prints with the right extruder.
 constexpr const char* kConstructionName = "plastic A";
 
-// The hand-off folder.
-constexpr const char* kHandoffFolderPrefix = "vantrell_";
-constexpr const char* kThingFileName = "My 3D Print.zaziv";
-constexpr const char* kSettingsFileName = "settings.json";
+// The hand-off folder, as the port monitor expects it.
+constexpr const char* kHandoffFolderPrefix = winlayer::kHandoffFolderPrefix;
+constexpr const char* kThingFileName = winlayer::kHandoffThingFileName;
+constexpr const char* kSettingsFileName = winlayer::kHandoffSettingsFileName;
 // Names the folder the hand-off folders are made in.
-constexpr const char* kHandoffRootVariable = "MESHPIPE_HANDOFF_ROOT";
+constexpr const char* kHandoffRootVariable = winlayer::kHandoffRootVariable;
 
 }  // namespace MS3DPrintDriver_Render_Filter

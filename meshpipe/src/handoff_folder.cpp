@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <winlayer/handoff_layout.h>
 #include <winlayer/uuid.h>
 #include <winlayer/variant.h>
 
@@ -16,15 +16,6 @@
 namespace MS3DPrintDriver_Render_Filter {
 
 namespace {
-
-std::string userCacheFolder() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') return cache;
-    const char* home = std::getenv("HOME");
-    if ((!home || !*home)) {
-        if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir;
-    }
-    return std::string(home ? home : "/tmp") + "/.cache";
-}
 
 // Makes each missing folder of `path`, owner-only; true when the whole path
 // is a folder afterwards.
@@ -40,10 +31,7 @@ bool makeFolders(const std::string& path) {
 
 }  // namespace
 
-std::string handoffRoot() {
-    if (const char* root = std::getenv(kHandoffRootVariable); root && *root) return root;
-    return userCacheFolder() + "/vantrell-print";
-}
+std::string handoffRoot() { return winlayer::handoffRoot(); }
 
 std::string createHandoffFolder() {
     std::string root = handoffRoot();

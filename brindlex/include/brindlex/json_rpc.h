@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -56,10 +57,16 @@ public:
     // The id the next request will carry.
     int nextId() const;
 
+    // How long a synchronous request (SynchronousCallback::invoke) waits for
+    // its reply; zero, the default, waits without limit.
+    void setReplyTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds replyTimeout() const;
+
 private:
     std::shared_ptr<JsonRpcPrivate> current() const;
 
     mutable std::mutex mutex_;
     std::shared_ptr<JsonRpcPrivate> d_;
     std::atomic<std::thread::id> readerThread_;
+    std::atomic<long long> replyTimeoutMs_{0};
 };

@@ -574,3 +574,11 @@ int JsonRpc::nextId() const {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->nextId;
 }
+
+void JsonRpc::setReplyTimeout(std::chrono::milliseconds timeout) {
+    replyTimeoutMs_.store(timeout.count() > 0 ? timeout.count() : 0);
+}
+
+std::chrono::milliseconds JsonRpc::replyTimeout() const {
+    return std::chrono::milliseconds(replyTimeoutMs_.load());
+}

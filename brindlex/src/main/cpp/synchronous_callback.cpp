@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace brindlex {
@@ -53,7 +54,14 @@ Json::Value SynchronousCallback::invoke(JsonRpc& jsonRpc, const std::string& met
         std::this_thread::yield();
     }
     std::unique_lock<std::mutex> lock(callback->mutex_);
-    callback->replied_.wait(lock, [&] { return callback->received_; });
+    const std::chrono::milliseconds timeout = jsonRpc.replyTimeout();
+    if (timeout.count() == 0) {
+        callback->replied_.wait(lock, [&] { return callback->received_; });
+    } else if (!callback->replied_.wait_for(lock, timeout, [&] { return callback->received_; })) {
+        // A reply that comes later finds the callback and is dropped.
+        throw std::runtime_error("No reply to " + methodName + " within " +
+                                 std::to_string(timeout.count()) + " ms");
+    }
     const Json::Value& reply = callback->reply_;
     if (isErrorReply(reply)) {
         const Json::Value& error = reply["error"];
