@@ -1,6 +1,12 @@
 #include "scan/context.h"
 
+#include "scan/camera.h"
+#include "scan/settings.h"
 #include "scan/velmarine_selection.h"
+
+#include <core/preferences.h>
+#include <firmware/firmware_settings.h>
+#include <view/close_handler.h>
 
 #include <brindlex-ui/service/brindlex_qt.h>
 
@@ -16,7 +22,9 @@ public:
           view(view),
           velmarineSelection(brindlex),
           networkAccessManager(networkAccessManager),
-          preferences(preferences) {}
+          preferences(preferences),
+          settings(preferences ? preferences->settings() : nullptr),
+          firmwareSettings(preferences ? preferences->settings() : nullptr) {}
 
     std::string address;
     brindlex::BrindlexQt& brindlex;
@@ -24,6 +32,9 @@ public:
     VelmarineSelection velmarineSelection;
     QNetworkAccessManager* networkAccessManager;
     Preferences* preferences;
+    Settings settings;
+    Vantrell::FirmwareSettings firmwareSettings;
+    CloseHandler closeHandler;
 };
 
 Context::Context(const std::string& address, brindlex::BrindlexQt& brindlex,
@@ -42,5 +53,16 @@ VelmarineSelection& Context::velmarineSelection() const { return d->velmarineSel
 QNetworkAccessManager* Context::networkAccessManager() const { return d->networkAccessManager; }
 
 Preferences* Context::preferences() const { return d->preferences; }
+
+Settings& Context::settings() const { return d->settings; }
+
+Vantrell::FirmwareSettings& Context::firmwareSettings() const { return d->firmwareSettings; }
+
+CloseHandler& Context::closeHandler() const { return d->closeHandler; }
+
+void Context::showCamera() {
+    d->velmarineSelection.camera()->start();
+    emit showCameraWidget();
+}
 
 }  // namespace Scan

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
 
 #include <memory>
 #include <string>
 
+class CloseHandler;
 class EditorGLWidget;
 class JsonRpc;
 class Preferences;
@@ -14,8 +16,13 @@ namespace brindlex {
 class BrindlexQt;
 }
 
+namespace Vantrell {
+class FirmwareSettings;
+}
+
 namespace Scan {
 
+class Settings;
 class VelmarineSelection;
 
 // The hub of one scanner window, handed to its steps, dialogs and flows:
@@ -37,6 +44,20 @@ public:
     VelmarineSelection& velmarineSelection() const;
     QNetworkAccessManager* networkAccessManager() const;
     Preferences* preferences() const;
+    // The scanner's settings and the firmware catalogue's, on the
+    // preferences' store.
+    Settings& settings() const;
+    Vantrell::FirmwareSettings& firmwareSettings() const;
+    // The questions the window asks before it closes.
+    CloseHandler& closeHandler() const;
+
+    // Starts the scanner's camera and asks the window to show its picture.
+    void showCamera();
+
+signals:
+    void showCameraWidget();
+    // The window shows the picture in its central area.
+    void showInstructionalImage(const QPixmap& image);
 
 private:
     class Private;
