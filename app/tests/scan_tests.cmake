@@ -1,8 +1,8 @@
 # Tests of the scanner program's foundations: the step life cycle and the
 # dialog frame, the settings and the scanner's folders, the theme functions
 # and small widgets, the step chain and the picture gallery; finding and
-# connecting the scanner, its name field and its camera against the service
-# stand-in's simulated scanners (offscreen). Every test runs in a home folder
+# connecting the scanner, its name field and its camera, and calibrating it,
+# against the service stand-in's simulated scanners (offscreen). Every test runs in a home folder
 # of its own (program_home.h).
 if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
   return()
@@ -22,3 +22,5 @@ _scan_add_test(scan-gallery-tests ${_scan_tests}/scan_gallery_test.cpp)
 _scan_add_test(scan-selection-tests ${_scan_tests}/scan_selection_test.cpp)
 _scan_add_test(scan-camera-tests ${_scan_tests}/scan_camera_test.cpp)
 _scan_add_test(scan-live-view-tests ${_scan_tests}/scan_live_view_test.cpp)
+_scan_add_test(scan-calibration-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/test_clock.cpp ${_scan_tests}/scan_calibration_steps_test.cpp)
