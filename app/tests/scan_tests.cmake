@@ -24,3 +24,5 @@ _scan_add_test(scan-camera-tests ${_scan_tests}/scan_camera_test.cpp)
 _scan_add_test(scan-live-view-tests ${_scan_tests}/scan_live_view_test.cpp)
 _scan_add_test(scan-calibration-tests ${_scan_tests}/scan_scanner_fixture.cpp
   ${_scan_tests}/test_clock.cpp ${_scan_tests}/scan_calibration_steps_test.cpp)
+_scan_add_test(scan-calibration-tool-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/scan_calibration_tools_test.cpp)
