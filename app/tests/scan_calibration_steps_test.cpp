@@ -122,7 +122,8 @@ TEST_F(ScanCalibrationStepsTest, ACalibrationJobShowsItsProgressAndFinishesOnCon
                              [&](const QPixmap& p) { images.push_back(p); });
 
             step->start();
-            EXPECT_EQ(images.size(), 1u);
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_FALSE(images[0].isNull());
             EXPECT_TRUE(visibleLabels(*step).contains(kind.title));
             click(*step, "CONTINUE");
             EXPECT_EQ(visibleButton(*step, "CONTINUE"), nullptr);
@@ -407,7 +408,8 @@ TEST_F(ScanCalibrationStepsTest, AligningRetriesPastFailuresAndTheLasersGoOffOnD
     QObject::connect(context.get(), &Scan::Context::showInstructionalImage, &step,
                      [&](const QPixmap& p) { images.push_back(p); });
     step.start();
-    EXPECT_EQ(images.size(), 1u);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_FALSE(images[0].isNull());
     for (int i = 0; i < 2; ++i) {
         settle();
         clock.advance(1s);
