@@ -417,4 +417,20 @@ TEST_F(ScanCameraCalibrationTest, AFailedCalibrationIsShownAndTheGalleryStays) {
     EXPECT_TRUE(step.isRunning());
 }
 
+TEST_F(ScanCameraCalibrationTest, AFailedCaptureIsShownAndAnotherCanBeTaken) {
+    standin::Answer once = refusal();
+    once.times = 1;
+    (*standin)->setAnswer("capture_image_auto_exposure", once);
+    ModalAnswerer answers;
+    answers.pressCaption("&OK");
+    button("CAPTURE")->click();
+    ASSERT_TRUE(answers.waitForShown());
+    EXPECT_EQ(answers.last().title, "Image capture failed");
+    EXPECT_EQ(answers.last().text, "An error occurred while capturing an image from the camera.");
+    ASSERT_TRUE(button("CAPTURE")->isEnabled());
+    EXPECT_TRUE(items().empty());
+    captureOne();
+    EXPECT_EQ(items().size(), 1u);
+}
+
 }  // namespace

@@ -171,6 +171,9 @@ void CameraCalibrationStepWidget::calibrateFailed() {
 }
 
 void CameraCalibrationStepWidget::captureFailed() {
+    // The user may try again: the picture comes back and so does the button.
+    context().velmarineSelection().camera()->start();
+    d->capture->setEnabled(true);
     brindlex::displayCriticalError(
         QStringLiteral("Image capture failed"),
         QStringLiteral("An error occurred while capturing an image from the camera."), nullptr);
