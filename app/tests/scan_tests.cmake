@@ -47,3 +47,7 @@ _scan_add_test(scan-calibration-tests ${_scan_tests}/scan_scanner_fixture.cpp
   ${_scan_tests}/test_clock.cpp ${_scan_tests}/scan_calibration_steps_test.cpp)
 _scan_add_test(scan-calibration-tool-tests ${_scan_tests}/scan_scanner_fixture.cpp
   ${_scan_tests}/scan_calibration_tools_test.cpp)
+_scan_add_test(scan-firmware-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/firmware_catalogue_fixture.cpp ${_scan_tests}/scan_firmware_test.cpp)
+_scan_add_test(scan-calibration-sequence-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/scan_calibration_sequence_test.cpp)

@@ -1,7 +1,7 @@
 #include "scan/save_calibration.h"
 
-#include "scan/calibration_file_filters.h"
 #include "scan/context.h"
+#include "scan/program_texts.h"
 #include "scan/replace_file.h"
 #include "scan/velmarine_selection.h"
 
