@@ -17,6 +17,7 @@
 #include <gallerion_standin/catalogue.h>
 
 #include <testsupport/qt/modal_answerer.h>
+#include <testsupport/qt/scripted_file_dialogs.h>
 #include <testsupport/qt/wait.h>
 #include <testsupport/temp_dir.h>
 #include <testsupport/web_standin.h>
@@ -284,6 +285,48 @@ TEST_F(ScanFirmwareUpdateTest, APackageWhoseChecksumDoesNotMatchIsNeverUploaded)
     EXPECT_TRUE(fixture->requests("uploadfirmware").empty());
     EXPECT_TRUE(visibleButton(*step, "&RETRY"));
     EXPECT_TRUE(fixture->log.contains("Firmware image checksum mismatch"));
+}
+
+TEST_F(ScanFirmwareUpdateTest, ABrowsedPackageIsAddedOnlyWhenItFitsTheScanner) {
+    serve({package("Velmarine", {1, 3})});
+    startStep();
+    const QString start = fixture->context->firmwareSettings().defaultBrowsePath.value();
+    const auto writePackage = [&](const char* name, std::uint16_t vid) {
+        const auto p = package(name, {7}, vid);
+        const std::string path = catalogue.write(
+            std::string(name) + ".vtfw", gallerion_standin::packageFileBytes(p.manifest, p.image));
+        return QString::fromStdString(path);
+    };
+    const QString other = writePackage("Other", 0x9999);
+    const QString fitting = writePackage("Local", kVid);
+    testsupport::qt::ScriptedFileDialogs dialogs;
+    dialogs.choose(other).choose(fitting);
+    ModalAnswerer answers;
+    answers.reject();
+
+    visibleButton(*step, "&Browse...")->click();
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.last().title, "Firmware file is for a different type of device");
+    EXPECT_EQ(fixture->context->firmwareSettings().defaultBrowsePath.value(), start);
+    auto* chooser = step->findChild<QComboBox*>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->count(), 1);
+
+    visibleButton(*step, "&Browse...")->click();
+    EXPECT_EQ(fixture->context->firmwareSettings().defaultBrowsePath.value(), fitting);
+    QStringList items;
+    for (int i = 0; i < chooser->count(); ++i) items << chooser->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Velmarine 1.3", "Local 7"}));
+}
+
+TEST_F(ScanFirmwareUpdateTest, UnpluggingTheScannerBeforeTheUploadCancelsTheStep) {
+    serve({package("Velmarine", {1, 3})});
+    startStep();
+    std::vector<std::string> ends;
+    QObject::connect(step.get(), &Scan::StepWidget::canceled, [&] { ends.push_back("canceled"); });
+    (*fixture->standin)->detachScanner("ttyACM0");
+    ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
+    EXPECT_FALSE(step->isRunning());
 }
 
 }  // namespace
