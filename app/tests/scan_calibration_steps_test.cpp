@@ -19,6 +19,8 @@
 #include <view/progress_bar.h>
 
 #include <testsupport/qt/wait.h>
+#include <testsupport/scoped_env.h>
+#include <testsupport/temp_dir.h>
 
 #include <standin/answer.h>
 
@@ -332,6 +334,20 @@ TEST_F(ScanCalibrationStepsTest, AFailureOfEitherPartFailsTheLaserStepAndNothing
         EXPECT_EQ(lasers, c.capturedLasers);
         EXPECT_TRUE(transferFolders().isEmpty());
     }
+}
+
+TEST_F(ScanCalibrationStepsTest, WithoutAFolderForItsPicturesTheLaserStepFails) {
+    // A file where the temporary folder should be.
+    const std::string blocked = temporaryPath().toStdString() + "/not-a-folder";
+    testsupport::writeFile(blocked, "");
+    testsupport::ScopedEnv env;
+    env.set("TMPDIR", blocked);
+    Scan::CalibrateLasersStepWidget step(*context);
+    StepSignals ends(step);
+    step.start();
+    EXPECT_EQ(ends.events, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(log.contains("Failed to create temporary directory")) << log.text();
+    EXPECT_FALSE(step.isRunning());
 }
 
 TEST_F(ScanCalibrationStepsTest, TheLaserFailureStepRetriesOnItsButton) {
