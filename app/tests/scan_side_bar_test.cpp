@@ -230,9 +230,7 @@ TEST_F(SideBarTest, EachEndOfAStepLeadsWhereTheGraphSays) {
         {Step::CalibrateLasersFailed, Finish, Step::CalibrateLasers},
         {Step::CalibrateLasersFailed, Fail, Step::NewVelmarine},
         {Step::WriteEepromCalibration, Fail, Step::WriteEepromCalibrationFailed},
-        {Step::WriteEepromCalibration, Finish, Step::CalibrationComplete},
         {Step::WriteEepromCalibrationFailed, Finish, Step::PreCalibration},
-        {Step::CalibrationComplete, Finish, Step::NewVelmarine},
         {Step::Preset, Finish, Step::ScanAndMesh},
         {Step::Preset, Cancel, Step::NewVelmarine},
         {Step::ScanAndMesh, Fail, Step::ScanFailed},
@@ -251,6 +249,10 @@ TEST_F(SideBarTest, EachEndOfAStepLeadsWhereTheGraphSays) {
         {Step::CameraCalibration, Finish, Step::NewVelmarine},
         {Step::AlignLasers, Finish, Step::NewVelmarine},
         {Step::FirmwareUpload, Fail, Step::NewVelmarine},
+        // The completion counts the scanner as calibrated when it starts:
+        // the router leads to scanning from then on.
+        {Step::WriteEepromCalibration, Finish, Step::CalibrationComplete},
+        {Step::CalibrationComplete, Finish, Step::Preset},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " end " + std::to_string(c.end));

@@ -1,8 +1,8 @@
 # Tests of the scanner program's foundations: the step life cycle and the
 # dialog frame, the settings and the scanner's folders, the theme functions
 # and small widgets, the step chain and the picture gallery; finding and
-# connecting the scanner, its name field and its camera against the service
-# stand-in's simulated scanners (offscreen). Every test runs in a home folder
+# connecting the scanner, its name field and its camera, and calibrating it,
+# against the service stand-in's simulated scanners (offscreen). Every test runs in a home folder
 # of its own (program_home.h).
 if(NOT TARGET suite_app OR NOT TARGET suite_test_support_qt)
   return()
@@ -43,3 +43,11 @@ if(TARGET app_test_support)
     LIBS suite_app app_program_home app_test_support suite_test_support_qt_tools
     ENVIRONMENT SUITE_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts)
 endif()
+_scan_add_test(scan-calibration-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/test_clock.cpp ${_scan_tests}/scan_calibration_steps_test.cpp)
+_scan_add_test(scan-calibration-tool-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/scan_calibration_tools_test.cpp)
+_scan_add_test(scan-firmware-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/firmware_catalogue_fixture.cpp ${_scan_tests}/scan_firmware_test.cpp)
+_scan_add_test(scan-calibration-sequence-tests ${_scan_tests}/scan_scanner_fixture.cpp
+  ${_scan_tests}/scan_calibration_sequence_test.cpp)

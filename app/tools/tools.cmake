@@ -28,3 +28,16 @@ add_custom_target(app-scanner-images
           $<TARGET_FILE:app-paint-scanner-images> ${CMAKE_CURRENT_LIST_DIR}/../resources
   DEPENDS app-paint-scanner-images
   COMMENT "Drawing the scanner program's pictures into app/resources/velmarine/")
+
+# The pictures of the scanner's calibration steps in resources/velmarine/
+# (and resources/velmarine_calibration_images.qrc) are drawn by this one; run
+#   cmake --build <build> --target app-calibration-images
+# to draw them again into the source tree.
+add_executable(app-paint-calibration-images EXCLUDE_FROM_ALL
+  ${CMAKE_CURRENT_LIST_DIR}/paint_calibration_images.cpp)
+target_link_libraries(app-paint-calibration-images PRIVATE Qt5::Gui)
+add_custom_target(app-calibration-images
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:app-paint-calibration-images> ${CMAKE_CURRENT_LIST_DIR}/../resources
+  DEPENDS app-paint-calibration-images
+  COMMENT "Drawing the scanner's calibration pictures into app/resources/velmarine/")

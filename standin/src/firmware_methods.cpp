@@ -77,12 +77,22 @@ Json::Value downloadfirmware(ServiceModel& service, const MethodCall& call) {
 }
 
 Json::Value uploadfirmware(ServiceModel& service, const MethodCall& call) {
-    Json::Value* printer = service.requireAttached(text(call.params, kMachineName, call.method));
+    const std::string machine = text(call.params, kMachineName, call.method);
     const std::string path = text(call.params, kFirmwarePath, call.method);
-    if (::access(path.c_str(), R_OK) != 0) {
-        throw ServiceFault(kServiceError, "FirmwareFileNotFoundError",
-                           "cannot read the firmware file " + path);
+    const auto checkReadable = [&] {
+        if (::access(path.c_str(), R_OK) != 0) {
+            throw ServiceFault(kServiceError, "FirmwareFileNotFoundError",
+                               "cannot read the firmware file " + path);
+        }
+    };
+    // A connected scanner takes the image as it is.
+    if (service.findScanner(machine)) {
+        service.requireScanner(machine);
+        checkReadable();
+        return Json::Value();
     }
+    Json::Value* printer = service.requireAttached(machine);
+    checkReadable();
     if (service.printerHasActiveJob((*printer)["name"].asString())) {
         throw ServiceFault(kServiceError, "PrinterThreadNotIdleError",
                            "cannot upload firmware while the machine is busy");

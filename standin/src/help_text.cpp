@@ -171,6 +171,7 @@ Scenario file (every member optional; left out = default):
     A program renders its live picture from it with the simscanner library,
     as the stand-in renders its captured images. The stand-in's files are
     removed when the scanner is unplugged and when the stand-in stops.
+    uploadfirmware takes a connected scanner's machine name too.
     Calibration: the service works with what the scanner's parts measure
     until read_user_calibration_from_eeprom takes up the stored one or
     loadcalibration a file's; write_user_calibration_to_eeprom stores it,

@@ -126,6 +126,27 @@ TEST(StandinScanner, UserCalibrationIsReadOnlyWhenStoredAndFollowsWritesAndReset
     EXPECT_EQ(read(fresh), "");
 }
 
+TEST(StandinScanner, FirmwareIsUploadedToAConnectedScannerFromAReadableFile) {
+    Bench bench(R"([{"port_name": "ttyACM0"}])");
+    testsupport::TempDir folder("standin-scanner-firmware");
+    const std::string image = folder.write("firmware.hex", ":00000001FF\n");
+    const auto upload = [&](const std::string& path) {
+        Json::Value params = machine();
+        params["firmware_path"] = path;
+        return errorOf(*bench.client, "uploadfirmware", params);
+    };
+    // Not before the scanner is connected.
+    EXPECT_EQ(upload(image), "UnknownMachineError");
+    bench.connect();
+    EXPECT_EQ(upload(image), "");
+    EXPECT_EQ(upload(folder.path() + "/missing.hex"), "FirmwareFileNotFoundError");
+    std::vector<std::string> received;
+    for (const standin::RequestRecord& r : bench.server->requests()) {
+        if (r.method == "uploadfirmware") received.push_back(r.file.value_or("(none)"));
+    }
+    EXPECT_EQ(received, (std::vector<std::string>{":00000001FF\n", ":00000001FF\n", "(none)"}));
+}
+
 TEST(StandinScanner, NameMemoryKeepsFifteenBytesAndRefusesMore) {
     Bench bench(R"([{"port_name": "ttyACM0", "name": "Workbench"}])");
     RawClient& client = *bench.client;

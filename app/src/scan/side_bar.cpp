@@ -1,10 +1,23 @@
 #include "scan/side_bar.h"
 
+#include "scan/align_lasers_step_widget.h"
+#include "scan/calibrate_camera_step_widget.h"
+#include "scan/calibrate_lasers_failed_step_widget.h"
+#include "scan/calibrate_lasers_step_widget.h"
+#include "scan/calibrate_turntable_step_widget.h"
+#include "scan/calibration_complete_step_widget.h"
+#include "scan/camera_calibration_step_widget.h"
 #include "scan/connect_step_widget.h"
 #include "scan/context.h"
+#include "scan/debug/capture_step_widget.h"
+#include "scan/firmware_upload_step_widget.h"
+#include "scan/new_velmarine_step_widget.h"
 #include "scan/placeholder_step_widget.h"
+#include "scan/pre_calibration_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
+#include "scan/write_eeprom_calibration_failed_step_widget.h"
+#include "scan/write_eeprom_calibration_step_widget.h"
 
 #include <brindlex-ui/service/brindlex_qt.h>
 
@@ -51,30 +64,36 @@ const StepRow kSteps[] = {
      &make<ServiceUnavailableStepWidget>, kRouter, kRouter, kRouter},
     {SideBar::Connect, "Scan::ConnectStepWidget", "No Vantrell Velmarine Connected",
      &make<ConnectStepWidget>, kRouter, kRouter, kRouter},
-    {SideBar::AlignLasers, "Scan::AlignLasersStepWidget", "Align Lasers", nullptr, kRouter, kRouter,
-     kRouter},
-    {SideBar::FirmwareUpload, "Scan::FirmwareUploadStepWidget", "Update Firmware", nullptr, kRouter,
-     kRouter, kRouter},
-    {SideBar::NewVelmarine, "Scan::NewVelmarineStepWidget", "New Velmarine", nullptr, kRouter,
-     kRouter, SideBar::PreCalibration},
-    {SideBar::PreCalibration, "Scan::PreCalibrationStepWidget", "Prepare Calibration", nullptr,
-     kRouter, kRouter, SideBar::CalibrateCamera},
-    {SideBar::CalibrateCamera, "Scan::CalibrateCameraStepWidget", "Calibrate Camera", nullptr,
-     kRouter, SideBar::CalibrateCamera, SideBar::CalibrateTurntable},
+    {SideBar::AlignLasers, "Scan::AlignLasersStepWidget", "Align Lasers",
+     &make<AlignLasersStepWidget>, kRouter, kRouter, kRouter},
+    {SideBar::FirmwareUpload, "Scan::FirmwareUploadStepWidget", "Update Firmware",
+     &make<FirmwareUploadStepWidget>, kRouter, kRouter, kRouter},
+    {SideBar::NewVelmarine, "Scan::NewVelmarineStepWidget", "New Velmarine",
+     &make<NewVelmarineStepWidget>, kRouter, kRouter, SideBar::PreCalibration},
+    {SideBar::PreCalibration, "Scan::PreCalibrationStepWidget", "Prepare Calibration",
+     &make<PreCalibrationStepWidget>, kRouter, kRouter, SideBar::CalibrateCamera},
+    {SideBar::CalibrateCamera, "Scan::CalibrateCameraStepWidget", "Calibrate Camera",
+     &make<CalibrateCameraStepWidget>, kRouter, SideBar::CalibrateCamera,
+     SideBar::CalibrateTurntable},
     {SideBar::CalibrateTurntable, "Scan::CalibrateTurntableStepWidget", "Calibrate Turntable",
-     nullptr, kRouter, SideBar::CalibrateTurntable, SideBar::CalibrateLasers},
-    {SideBar::CalibrateLasers, "Scan::CalibrateLasersStepWidget", "Calibrate Lasers", nullptr,
-     kRouter, SideBar::CalibrateLasersFailed, SideBar::WriteEepromCalibration},
+     &make<CalibrateTurntableStepWidget>, kRouter, SideBar::CalibrateTurntable,
+     SideBar::CalibrateLasers},
+    {SideBar::CalibrateLasers, "Scan::CalibrateLasersStepWidget", "Calibrate Lasers",
+     &make<CalibrateLasersStepWidget>, kRouter, SideBar::CalibrateLasersFailed,
+     SideBar::WriteEepromCalibration},
     {SideBar::CalibrateLasersFailed, "Scan::CalibrateLasersFailedStepWidget",
-     "Laser Calibration Failed", nullptr, kRouter, kRouter, SideBar::CalibrateLasers},
+     "Laser Calibration Failed", &make<CalibrateLasersFailedStepWidget>, kRouter, kRouter,
+     SideBar::CalibrateLasers},
     {SideBar::WriteEepromCalibration, "Scan::WriteEepromCalibrationStepWidget", "Store Calibration",
-     nullptr, kRouter, SideBar::WriteEepromCalibrationFailed, SideBar::CalibrationComplete},
+     &make<WriteEepromCalibrationStepWidget>, kRouter, SideBar::WriteEepromCalibrationFailed,
+     SideBar::CalibrationComplete},
     {SideBar::WriteEepromCalibrationFailed, "Scan::WriteEepromCalibrationFailedStepWidget",
-     "Storing Calibration Failed", nullptr, kRouter, kRouter, SideBar::PreCalibration},
+     "Storing Calibration Failed", &make<WriteEepromCalibrationFailedStepWidget>, kRouter, kRouter,
+     SideBar::PreCalibration},
     {SideBar::CalibrationComplete, "Scan::CalibrationCompleteStepWidget", "Calibration Complete",
-     nullptr, kRouter, kRouter, kRouter},
-    {SideBar::CameraCalibration, "Scan::CameraCalibrationStepWidget", "Camera Calibration", nullptr,
-     kRouter, kRouter, kRouter},
+     &make<CalibrationCompleteStepWidget>, kRouter, kRouter, kRouter},
+    {SideBar::CameraCalibration, "Scan::CameraCalibrationStepWidget", "Camera Calibration",
+     &make<CameraCalibrationStepWidget>, kRouter, kRouter, kRouter},
     {SideBar::Preset, "Scan::PresetStepWidget", "Choose a Preset", nullptr, kRouter, kRouter,
      SideBar::ScanAndMesh},
     {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", nullptr, kRouter,
@@ -83,8 +102,8 @@ const StepRow kSteps[] = {
      kRouter, kRouter},
     {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", nullptr, kRouter, kRouter,
      kRouter},
-    {SideBar::Capture, "Scan::CaptureStepWidget", "Capture Utility", nullptr, kRouter, kRouter,
-     kRouter},
+    {SideBar::Capture, "Scan::CaptureStepWidget", "Capture Utility", &make<CaptureStepWidget>,
+     kRouter, kRouter, kRouter},
     {SideBar::InteractiveCut, "Scan::InteractiveCutStepWidget", "Crop", nullptr, kRouter,
      SideBar::ScanFailed, SideBar::ScanComplete},
     {SideBar::AddToScan, "Scan::AddToScanStepWidget", "Add to Scan", nullptr, SideBar::ScanComplete,

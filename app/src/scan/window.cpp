@@ -4,6 +4,8 @@
 #include "scan/camera_widget.h"
 #include "scan/central_image_widget.h"
 #include "scan/context.h"
+#include "scan/debug/gondolin_dialog.h"
+#include "scan/firmware_check.h"
 #include "scan/pre_connected_action.h"
 #include "scan/program_texts.h"
 #include "scan/run_loomstead.h"
@@ -35,6 +37,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace Scan {
@@ -102,6 +105,7 @@ public:
     ScannerActions* scannerActions;
     bool firstView3DShow = true;
     QString lastScanArchivePath;
+    std::unique_ptr<FirmwareCheck> firmwareCheck;
 };
 
 Window::Private::Private(Window* window, const std::string& address, brindlex::BrindlexQt& brindlex,
@@ -222,7 +226,8 @@ void Window::Private::openWhatsNewDialog() {
 }
 
 void Window::Private::runTroubleshootingDialog() {
-    // The troubleshooting dialog runs here, modally.
+    GondolinDialog dialog(*sideBar, *context, window);
+    dialog.exec();
 }
 
 void Window::Private::addDebugMenu(QMenuBar*) {
@@ -231,13 +236,15 @@ void Window::Private::addDebugMenu(QMenuBar*) {
 
 void Window::Private::replaceFirmwareCheck() {
     // A new check for newer firmware of the scanner that connected replaces
-    // the previous one here; an error while making it is logged and keeps the
-    // previous check.
+    // the previous one; an error while making it keeps the previous check.
+    try {
+        firmwareCheck = std::make_unique<FirmwareCheck>(*context, *sideBar, window);
+    } catch (const std::exception& e) {
+        BRINDLEX_LOG_ERROR << e.what() << std::endl;
+    }
 }
 
-void Window::Private::dropFirmwareCheck() {
-    // The firmware check goes here when the scanner goes.
-}
+void Window::Private::dropFirmwareCheck() { firmwareCheck.reset(); }
 
 Window::Window(const std::string& serviceAddress, brindlex::BrindlexQt& brindlex,
                Preferences* preferences, QGLWidget* sharedGLWidget,
