@@ -1,5 +1,7 @@
 #include "scan/preset.h"
 
+#include "shell/initialize.h"
+
 #include <brindlex/log.h>
 
 #include <QDir>
@@ -76,7 +78,12 @@ std::vector<Preset> Preset::readPresets(const QString& folder) {
 
 const std::vector<Preset>& Preset::allPresets() {
     static std::vector<Preset> presets;
-    if (presets.empty()) presets = readPresets(QString::fromLatin1(kPresetsFolder));
+    if (presets.empty()) {
+        // The presets are resources of the library: made known here too, so
+        // that whoever asks first finds them, program or not.
+        initializeResources();
+        presets = readPresets(QString::fromLatin1(kPresetsFolder));
+    }
     return presets;
 }
 
