@@ -10,9 +10,12 @@
 #include <testsupport/qt/wait.h>
 #include <testsupport/standin.h>
 
+#include <brindlex-ui/methods/mesh_create.h>
+#include <brindlex-ui/methods/point_cloud_create.h>
 #include <brindlex-ui/service/brindlex_qt.h>
 
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,32 @@ protected:
         standin->clearRequests();
         return seen;
     }
+
+    // A new cloud or mesh of the service.
+    PointCloudID newCloud() {
+        brindlex::methods::qt::PointCloudCreate create;
+        QSignalSpy made(&create, &brindlex::methods::qt::PointCloudCreate::pointCloudIdReceived);
+        create.invoke(connection.jsonRpc());
+        EXPECT_TRUE(testsupport::qt::waitUntil([&] { return made.size() == 1; }));
+        return made.value(0).value(0).value<PointCloudID>();
+    }
+    MeshID newMesh() {
+        brindlex::methods::qt::MeshCreate create;
+        QSignalSpy made(&create, &brindlex::methods::qt::MeshCreate::meshIdReceived);
+        create.invoke(connection.jsonRpc());
+        EXPECT_TRUE(testsupport::qt::waitUntil([&] { return made.size() == 1; }));
+        return made.value(0).value(0).value<MeshID>();
+    }
+    // What is alive in the service: "cloud 1", "mesh 2", ...
+    std::vector<std::string> alive() {
+        EXPECT_TRUE(testsupport::qt::sentinelRoundTrip(connection.jsonRpc()));
+        std::vector<std::string> seen;
+        for (int id : standin.alivePointClouds()) seen.push_back("cloud " + std::to_string(id));
+        for (int id : standin.aliveMeshes()) seen.push_back("mesh " + std::to_string(id));
+        return seen;
+    }
+    static std::string name(const PointCloudID& id) { return "cloud " + std::to_string(id.id()); }
+    static std::string name(const MeshID& id) { return "mesh " + std::to_string(id.id()); }
 
     static std::string error(const std::function<void()>& action) {
         try {
@@ -101,6 +130,36 @@ TEST_F(ScanAnvoraTest, EveryPairTheListLetsGoOfIsDestroyedAndNoOtherId) {
     anvora.undo();
     EXPECT_EQ(destroys(), (Strings{"mesh 8", "cloud 7"}));
     EXPECT_EQ(anvora.pointCloud(), PointCloudID(3));
+}
+
+// The same asked of what the service still holds: exactly the clouds and
+// meshes the list keeps stay, and a cloud it never held is not touched.
+TEST_F(ScanAnvoraTest, TheServiceKeepsExactlyWhatTheListHolds) {
+    const PointCloudID other = newCloud();
+    std::vector<PointCloudID> clouds;
+    std::vector<MeshID> meshes;
+    for (int i = 0; i < 3; ++i) {
+        clouds.push_back(newCloud());
+        meshes.push_back(newMesh());
+    }
+    {
+        Scan::Anvora anvora(settings, connection.jsonRpc());
+        for (int i = 0; i < 3; ++i) anvora.addScan(clouds[i], meshes[i]);
+        EXPECT_EQ(alive(), (Strings{name(other), name(clouds[1]), name(clouds[2]), name(meshes[1]),
+                                    name(meshes[2])}));
+        anvora.discardLast();
+        EXPECT_EQ(alive(), (Strings{name(other), name(clouds[1]), name(meshes[1])}));
+        const PointCloudID cropped = newCloud();
+        const MeshID croppedMesh = newMesh();
+        anvora.replace(cropped, croppedMesh);
+        EXPECT_EQ(alive(), (Strings{name(other), name(clouds[1]), name(cropped), name(meshes[1]),
+                                    name(croppedMesh)}));
+        anvora.reset();
+        EXPECT_EQ(alive(), Strings{name(other)});
+        // What the list holds when it goes goes with it.
+        anvora.addScan(newCloud(), newMesh());
+    }
+    EXPECT_EQ(alive(), Strings{name(other)});
 }
 
 TEST_F(ScanAnvoraTest, ResetAndTheEndOfTheListDestroyWhatItHoldsMeshesFirst) {

@@ -12,9 +12,11 @@ suite_add_test(scan-core-tests LABEL scan
     ${_scan_core_tests}/scan_library_test.cpp
     ${_scan_core_tests}/scan_anvora_test.cpp
     ${_scan_core_tests}/scan_flows_test.cpp
+    ${_scan_core_tests}/scan_preset_step_test.cpp
   LIBS suite_app app_program_home suite_test_support_qt)
 suite_add_test(scan-core-gl-tests LABEL scan XVFB
   SOURCES ${_scan_core_tests}/editor_view_fixture.cpp
     ${_scan_core_tests}/scan_point_cloud_node_test.cpp
     ${_scan_core_tests}/scan_cube_test.cpp
+    ${_scan_core_tests}/scan_save_scan_test.cpp
   LIBS suite_app app_program_home app_test_support suite_test_support_qt OpenGL::GL)

@@ -20,6 +20,7 @@
 #include <testsupport/qt/wait.h>
 #include <testsupport/standin.h>
 
+#include <brindlex-ui/methods/point_cloud_create.h>
 #include <brindlex-ui/service/brindlex_qt.h>
 
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,19 @@ using brindlex::velmarine::MeshID;
 using brindlex::velmarine::PointCloudID;
 using testsupport::qt::waitUntil;
 
-// A window's context without a view, on the stand-in's scanner.
+// A window's context without a view, on the stand-in's scanner (small
+// camera frames, quick job steps).
 class ScanFlowsTest : public ::testing::Test {
 protected:
+    static standin::Scenario scenario() {
+        Json::Value scanner(Json::objectValue);
+        scanner["frame_size"].append(320);
+        scanner["frame_size"].append(240);
+        standin::Scenario s = standin::Scenario::withScanner(scanner);
+        s.settings.jobStepMs = 10;
+        return s;
+    }
+
     ScanFlowsTest() {
         initializeResources();
         connection.connectToDaemon(*standin.clientAddress());
@@ -73,8 +85,36 @@ protected:
         return id;
     }
 
+    // A new empty cloud of the service.
+    PointCloudID newCloud() {
+        brindlex::methods::qt::PointCloudCreate create;
+        QSignalSpy made(&create, &brindlex::methods::qt::PointCloudCreate::pointCloudIdReceived);
+        create.invoke(connection.jsonRpc());
+        EXPECT_TRUE(waitUntil([&] { return made.size() == 1; }));
+        return made.value(0).value(0).value<PointCloudID>();
+    }
+
+    // A cloud scanned in few steps.
+    PointCloudID scannedCloud() {
+        context->settings().scanStepsPerRotation.setValue(16);
+        Scan::ScanFlow flow(*context);
+        QSignalSpy finished(&flow, &Scan::ScanFlow::finished);
+        flow.start();
+        EXPECT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+        return finished.value(0).value(0).value<PointCloudID>();
+    }
+
+    // The report fractions of a scan: from the first above 0, each once.
+    static std::vector<double> distinctFractions(const std::vector<double>& fractions) {
+        std::vector<double> distinct;
+        for (double f : fractions) {
+            if (f > 0 && (distinct.empty() || distinct.back() != f)) distinct.push_back(f);
+        }
+        return distinct;
+    }
+
     apptest::ProgramHome home;
-    testsupport::Standin standin{standin::Scenario::withScanner()};
+    testsupport::Standin standin{scenario()};
     brindlex::BrindlexQt connection;
     std::unique_ptr<Scan::Context> context;
 };
@@ -121,13 +161,14 @@ TEST_F(ScanFlowRunTest, BothLasersFillTheRightPassFirstThenTheLeftToTheWhole) {
     Scan::ScanFlow flow(*context);
     const ScanRun seen = run(flow);
 
-    // Steps of 20 % in each pass: the right laser's give 0.1 to 0.5, the
-    // left's ("left_scan") 0.6 to 1.0.
-    std::vector<double> expected;
-    for (int i = 1; i <= 10; ++i) expected.push_back(i / 10.0);
-    ASSERT_GE(seen.fractions.size(), expected.size());
-    const std::vector<double> last(seen.fractions.end() - expected.size(), seen.fractions.end());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(last[i], expected[i]);
+    // Steps of 20 % in each pass: the right laser's give 0.1 to 0.5 (40 %
+    // is 0.2), the left's ("left_scan") 0.6 to 1.0 (40 % is 0.7).
+    const std::vector<double> distinct = distinctFractions(seen.fractions);
+    ASSERT_EQ(distinct.size(), 10u);
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        EXPECT_DOUBLE_EQ(distinct[i], (i + 1) / 10.0);
+    }
+    EXPECT_DOUBLE_EQ(seen.fractions.back(), 1.0);
     EXPECT_EQ(seen.events.back(), "finished");
     EXPECT_EQ(seen.events.at(seen.events.size() - 2), "progress");
 
@@ -151,9 +192,7 @@ TEST_F(ScanFlowRunTest, OneLaserReportsThePercentAsItIs) {
     Scan::ScanFlow flow(*context);
     const ScanRun seen = run(flow);
     const std::vector<double> expected{0.2, 0.4, 0.6, 0.8, 1.0};
-    ASSERT_GE(seen.fractions.size(), expected.size());
-    const std::vector<double> last(seen.fractions.end() - expected.size(), seen.fractions.end());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(last[i], expected[i]);
+    EXPECT_EQ(distinctFractions(seen.fractions), expected);
     EXPECT_EQ(seen.events.back(), "finished");
 }
 
@@ -269,24 +308,28 @@ TEST_F(ScanFlowsTest, EachReconstructionCreatesOneMeshAndFillsItFromTheCloud) {
     std::vector<MeshID> meshes;
     QObject::connect(&flow, &Scan::ReconstructFlow::finished,
                      [&](const MeshID& mesh) { meshes.push_back(mesh); });
+    const PointCloudID clouds[] = {scannedCloud(), scannedCloud()};
+    standin->clearRequests();
     Scan::ParameterSet set;
-    set.reconstruction.maxOctreeDepth = brindlex::MaxOctreeDepth(7);
-    flow.start(set.reconstruction, PointCloudID(41));
-    ASSERT_TRUE(waitUntil([&] { return meshes.size() == 1; }));
-    flow.start(context->parameters.reconstruction, PointCloudID(42));
-    ASSERT_TRUE(waitUntil([&] { return meshes.size() == 2; }));
+    set.reconstruction.maxOctreeDepth = brindlex::MaxOctreeDepth(6);
+    flow.start(set.reconstruction, clouds[0]);
+    ASSERT_TRUE(waitUntil([&] { return meshes.size() == 1; }, std::chrono::minutes(2)));
+    set.reconstruction.maxOctreeDepth = brindlex::MaxOctreeDepth(5);
+    flow.start(set.reconstruction, clouds[1]);
+    ASSERT_TRUE(waitUntil([&] { return meshes.size() == 2; }, std::chrono::minutes(2)));
 
     EXPECT_TRUE(meshes[0].valid());
     EXPECT_TRUE(meshes[1].valid());
     EXPECT_NE(meshes[0], meshes[1]);
     EXPECT_EQ(requests("mesh_create").size(), 2u);
+    EXPECT_EQ(standin.aliveMeshes(), (std::vector<int>{meshes[0].id(), meshes[1].id()}));
     const auto reconstructions = requests("mesh_reconstruct_point_cloud");
     ASSERT_EQ(reconstructions.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const Json::Value& p = reconstructions[i].params;
         EXPECT_EQ(p["mesh_id"].asInt(), meshes[i].id());
-        EXPECT_EQ(p["point_cloud_id"].asInt(), 41 + i);
-        EXPECT_EQ(p["max_octree_depth"].asInt(), i == 0 ? 7 : 9);
+        EXPECT_EQ(p["point_cloud_id"].asInt(), clouds[i].id());
+        EXPECT_EQ(p["max_octree_depth"].asInt(), 6 - i);
         EXPECT_EQ(p["min_octree_depth"].asInt(), 5);
         EXPECT_DOUBLE_EQ(p["scale"].asDouble(), 1.25);
         EXPECT_EQ(p["make_manifold"].asInt(), 1);
@@ -313,22 +356,28 @@ TEST_F(ScanFlowsTest, ACloudIsShownFromItsFileAndOnlyTheLastRunsFolderStays) {
     Scan::SaveAndShowPointCloudFlow flow(*context);
     QSignalSpy finished(&flow, &Scan::SaveAndShowPointCloudFlow::finished);
     QSignalSpy shown(context.get(), &Scan::Context::showView3D);
-    flow.start(PointCloudID(3));
+    // An empty cloud first: no points, and still finished.
+    context->showPointCloud(PointCloudNode::PointList{{1, 2, 3, 0, 0, 1}});
+    flow.start(newCloud());
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
-    flow.start(PointCloudID(4));
+    EXPECT_TRUE(context->pointCloudNode()->points().empty());
+    const QString firstFolder = folderOf(requests("point_cloud_save").at(0));
+    const PointCloudID scanned = scannedCloud();
+    standin->clearRequests();
+    flow.start(scanned);
     ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
 
     const auto saves = requests("point_cloud_save");
-    ASSERT_EQ(saves.size(), 2u);
-    EXPECT_EQ(saves[1].params["point_cloud_id"].asInt(), 4);
-    const QString path = QString::fromStdString(saves[1].params["output_path"].asString());
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].params["point_cloud_id"].asInt(), scanned.id());
+    const QString path = QString::fromStdString(saves[0].params["output_path"].asString());
     EXPECT_EQ(QFileInfo(path).fileName().toStdString(), "display.xyz");
-    EXPECT_NE(folderOf(saves[0]), folderOf(saves[1]));
-    EXPECT_FALSE(QFileInfo::exists(folderOf(saves[0])));
+    EXPECT_NE(firstFolder, folderOf(saves[0]));
+    EXPECT_FALSE(QFileInfo::exists(firstFolder));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(context->pointCloudNode()->points(), Scan::Library::readXyzFile(path));
     EXPECT_FALSE(context->pointCloudNode()->points().empty());
-    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.size(), 3);
 }
 
 // A save the service says it made but whose file cannot be read ends the
