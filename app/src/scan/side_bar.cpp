@@ -14,6 +14,7 @@
 #include "scan/new_velmarine_step_widget.h"
 #include "scan/placeholder_step_widget.h"
 #include "scan/pre_calibration_step_widget.h"
+#include "scan/preset_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
 #include "scan/write_eeprom_calibration_failed_step_widget.h"
@@ -94,8 +95,8 @@ const StepRow kSteps[] = {
      &make<CalibrationCompleteStepWidget>, kRouter, kRouter, kRouter},
     {SideBar::CameraCalibration, "Scan::CameraCalibrationStepWidget", "Camera Calibration",
      &make<CameraCalibrationStepWidget>, kRouter, kRouter, kRouter},
-    {SideBar::Preset, "Scan::PresetStepWidget", "Choose a Preset", nullptr, kRouter, kRouter,
-     SideBar::ScanAndMesh},
+    {SideBar::Preset, "Scan::PresetStepWidget", "Choose a Preset", &make<PresetStepWidget>, kRouter,
+     kRouter, SideBar::ScanAndMesh},
     {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", nullptr, kRouter,
      SideBar::ScanFailed, SideBar::ScanComplete},
     {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished", nullptr, kRouter,
