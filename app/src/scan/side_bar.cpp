@@ -3,6 +3,7 @@
 #include "scan/connect_step_widget.h"
 #include "scan/context.h"
 #include "scan/placeholder_step_widget.h"
+#include "scan/scan_failed_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
 
@@ -81,8 +82,8 @@ const StepRow kSteps[] = {
      SideBar::ScanFailed, SideBar::ScanComplete},
     {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished", nullptr, kRouter,
      kRouter, kRouter},
-    {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", nullptr, kRouter, kRouter,
-     kRouter},
+    {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", &make<ScanFailedStepWidget>,
+     kRouter, kRouter, kRouter},
     {SideBar::Capture, "Scan::CaptureStepWidget", "Capture Utility", nullptr, kRouter, kRouter,
      kRouter},
     {SideBar::InteractiveCut, "Scan::InteractiveCutStepWidget", "Crop", nullptr, kRouter,
