@@ -37,8 +37,9 @@ public:
     void capture(float degrees, Lasers laser, std::uint64_t step,
                  std::vector<ScanPoint>& points) const;
 
-    // How many rays sample each laser's fan.
-    std::size_t raysPerLaser() const { return fans_[0].size(); }
+    // The world directions of the rays that sample a laser's fan, bottom to
+    // top, and the hierarchy they are cast against (turntable coordinates).
+    const std::vector<Vec3>& fan(Lasers laser) const { return fans_[laser == kLeftLaser ? 1 : 0]; }
     const TriangleBvh& hierarchy() const { return bvh_; }
 
 private:

@@ -42,15 +42,25 @@ TriangleMesh reconstruct(const PointCloud& cloud, const ReconstructionSettings& 
     auto surface = std::get<0>(Mesh::CreateFromPointCloudPoisson(
         points, std::size_t(depth), 0.0f, std::max(1.0f, settings.scale), false, 1));
     // A vertex with fewer samples than minSamples within one and a half of
-    // the finest octree nodes is only the surface's guess: where the scan saw
-    // nothing (the object's foot), or overshooting at sharp edges.
+    // the finest octree nodes (or of the points' spacing, when they lie
+    // farther apart) is only the surface's guess: where the scan saw nothing
+    // (the object's foot), or overshooting at sharp edges.
     const Eigen::Vector3d extent = points.GetMaxBound() - points.GetMinBound();
     const double node = extent.maxCoeff() * std::max(1.0f, settings.scale) / double(1 << depth);
-    const double reach = 1.5 * node;
-    const int needed = std::max(1, int(std::ceil(settings.minSamples)));
     const open3d::geometry::KDTreeFlann tree(points);
     std::vector<int> indices;
     std::vector<double> squared;
+    double spacing = 0;
+    const std::size_t every = std::max<std::size_t>(1, points.points_.size() / 1000);
+    std::size_t sampled = 0;
+    for (std::size_t i = 0; i < points.points_.size(); i += every, ++sampled) {
+        if (tree.SearchKNN(points.points_[i], 2, indices, squared) == 2) {
+            spacing += std::sqrt(squared[1]);
+        }
+    }
+    spacing /= double(std::max<std::size_t>(1, sampled));
+    const double reach = 1.5 * std::max(node, spacing);
+    const int needed = std::max(1, int(std::ceil(settings.minSamples)));
     std::vector<bool> guessed(surface->vertices_.size());
     for (std::size_t i = 0; i < guessed.size(); ++i) {
         guessed[i] =
