@@ -55,5 +55,6 @@ if(TARGET app_test_support)
       ${_scan_tests}/test_clock.cpp
       ${_scan_tests}/scan_steps_test.cpp
       ${_scan_tests}/scan_crop_test.cpp
+      ${_scan_tests}/scan_debug_test.cpp
     LIBS suite_app app_program_home app_test_support suite_test_support_qt OpenGL::GL)
 endif()

@@ -4,6 +4,7 @@
 #include "scan/camera_widget.h"
 #include "scan/central_image_widget.h"
 #include "scan/context.h"
+#include "scan/debug/debug_actions.h"
 #include "scan/pre_connected_action.h"
 #include "scan/program_texts.h"
 #include "scan/run_loomstead.h"
@@ -100,6 +101,7 @@ public:
     Vantrell::Version version;
     ViewActions* viewActions;
     ScannerActions* scannerActions;
+    DebugActions* debugActions;
     bool firstView3DShow = true;
     QString lastScanArchivePath;
 };
@@ -133,7 +135,8 @@ Window::Private::Private(Window* window, const std::string& address, brindlex::B
                                              [this] { runTroubleshootingDialog(); })),
       version(version),
       viewActions(new ViewActions(view3D->eventHandler())),
-      scannerActions(new ScannerActions(*context, *sideBar)) {
+      scannerActions(new ScannerActions(*context, *sideBar)),
+      debugActions(new DebugActions(*context, *sideBar, window)) {
     saveAs->setShortcut(QKeySequence::Save);
     quitAction->setShortcut(QKeySequence::Quit);
     settings->setShortcut(QKeySequence::Preferences);
@@ -147,6 +150,7 @@ Window::Private::~Private() {
     // Page changes during the teardown must reach nobody.
     QObject::disconnect(centralStack, nullptr, nullptr, nullptr);
     dropFirmwareCheck();
+    delete debugActions;
     delete scannerActions;
     delete viewActions;
     for (QAction* action :
@@ -225,8 +229,8 @@ void Window::Private::runTroubleshootingDialog() {
     // The troubleshooting dialog runs here, modally.
 }
 
-void Window::Private::addDebugMenu(QMenuBar*) {
-    // The debug menu is added here.
+void Window::Private::addDebugMenu(QMenuBar* menuBar) {
+    debugActions->addToMenu(menuBar->addMenu(tr("&Debug")));
 }
 
 void Window::Private::replaceFirmwareCheck() {
