@@ -51,3 +51,18 @@ _scan_add_test(scan-firmware-tests ${_scan_tests}/scan_scanner_fixture.cpp
   ${_scan_tests}/firmware_catalogue_fixture.cpp ${_scan_tests}/scan_firmware_test.cpp)
 _scan_add_test(scan-calibration-sequence-tests ${_scan_tests}/scan_scanner_fixture.cpp
   ${_scan_tests}/scan_calibration_sequence_test.cpp)
+
+# The steps of a scan (scanning and meshing, the scan list's steps, cropping)
+# and the debug menu, against the stand-in that scans: they draw the 3D view,
+# so under an X server. A program of their own, since they share the editor
+# view's test sources.
+if(TARGET app_test_support)
+  suite_add_test(scan-steps-gl-tests LABEL scan XVFB OWN_PROGRAM
+    SOURCES ${_scan_tests}/scan_steps_fixture.cpp
+      ${_scan_tests}/editor_view_fixture.cpp
+      ${_scan_tests}/test_clock.cpp
+      ${_scan_tests}/scan_steps_test.cpp
+      ${_scan_tests}/scan_crop_test.cpp
+      ${_scan_tests}/scan_debug_test.cpp
+    LIBS suite_app app_program_home app_test_support suite_test_support_qt OpenGL::GL)
+endif()

@@ -19,6 +19,8 @@ public:
     TestClock& operator=(const TestClock&) = delete;
 
     suite::Timer* createTimer(QObject* parent) override;
+    // The time moved on since the clock was made.
+    std::chrono::milliseconds now() const override { return elapsed(); }
 
     // Moves time on by the step.
     void advance(std::chrono::milliseconds step);

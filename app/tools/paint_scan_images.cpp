@@ -6,6 +6,10 @@
 //                                                  warning pictures
 //   velmarine/anvora/5.gif                         the object being turned on
 //                                                  the turntable, animated
+//   velmarine/crop.png, undo.png, add_scan.png     the scan steps' button icons
+//   velmarine/help.png                             the help mark beside a link
+//   velmarine/spinner.gif                          the wait while the service
+//                                                  works, animated
 //
 // Usage: app-paint-scan-images <resources folder>
 // Everything is drawn from code, so running the program again gives the
@@ -336,6 +340,74 @@ bool paintAnvora() {
     return ok && saveBytes(gif.finish(), QStringLiteral("velmarine/anvora/5.gif"));
 }
 
+// White strokes on a transparent square: an icon for the red box of a
+// scan step's button.
+QImage icon(int size, const std::function<void(QPainter&)>& drawing) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    drawing(p);
+    p.end();
+    return image;
+}
+
+bool paintStepIcons() {
+    const bool ok =
+        // Two crop corners.
+        save(icon(24,
+                  [](QPainter& p) {
+                      p.drawPolyline(QPolygonF({{7, 3}, {7, 17}, {21, 17}}));
+                      p.drawPolyline(QPolygonF({{3, 7}, {17, 7}, {17, 21}}));
+                  }),
+             QStringLiteral("velmarine/crop.png"), "PNG") &&
+        // An arrow bending back.
+        save(icon(24,
+                  [](QPainter& p) {
+                      QPainterPath path;
+                      path.moveTo(6, 9);
+                      path.lineTo(15, 9);
+                      path.cubicTo(21, 9, 21, 19, 15, 19);
+                      path.lineTo(9, 19);
+                      p.drawPath(path);
+                      p.drawPolyline(QPolygonF({{10, 4}, {5, 9}, {10, 14}}));
+                  }),
+             QStringLiteral("velmarine/undo.png"), "PNG") &&
+        // A plus.
+        save(icon(24,
+                  [](QPainter& p) {
+                      p.drawLine(QPointF(12, 5), QPointF(12, 19));
+                      p.drawLine(QPointF(5, 12), QPointF(19, 12));
+                  }),
+             QStringLiteral("velmarine/add_scan.png"), "PNG") &&
+        // A question mark in a ring.
+        save(icon(16,
+                  [](QPainter& p) {
+                      p.setPen(QPen(Qt::white, 1.4));
+                      p.drawEllipse(QRectF(1, 1, 14, 14));
+                      QFont font;
+                      font.setPixelSize(11);
+                      font.setBold(true);
+                      p.setFont(font);
+                      p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+                  }),
+             QStringLiteral("velmarine/help.png"), "PNG");
+    // An arc going round on the side bar's black.
+    GifWriter gif(32, 32);
+    const int frames = 12;
+    for (int i = 0; i < frames; ++i) {
+        gif.addFrame(draw(32, 32, Qt::black,
+                          [&](QPainter& p) {
+                              p.setPen(QPen(QColor(215, 25, 31), 3.5, Qt::SolidLine, Qt::RoundCap));
+                              p.drawArc(QRectF(5, 5, 22, 22), -i * 360 * 16 / frames, 270 * 16);
+                          }),
+                     8);
+    }
+    return ok && saveBytes(gif.finish(), QStringLiteral("velmarine/spinner.gif"));
+}
+
 // The pictures drawn here and the presets' text files beside them.
 bool writeQrc() {
     QDirIterator texts(QDir(root).filePath(QStringLiteral("velmarine/presets")), QDir::Files,
@@ -362,6 +434,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     root = QString::fromLocal8Bit(argv[1]);
-    const bool ok = paintPresets() && paintAnvora() && writeQrc();
+    const bool ok = paintPresets() && paintAnvora() && paintStepIcons() && writeQrc();
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "scan/side_bar.h"
 
+#include "scan/add_to_scan_step_widget.h"
 #include "scan/align_lasers_step_widget.h"
 #include "scan/calibrate_camera_step_widget.h"
 #include "scan/calibrate_lasers_failed_step_widget.h"
@@ -11,10 +12,14 @@
 #include "scan/context.h"
 #include "scan/debug/capture_step_widget.h"
 #include "scan/firmware_upload_step_widget.h"
+#include "scan/interactive_cut_step_widget.h"
 #include "scan/new_velmarine_step_widget.h"
 #include "scan/placeholder_step_widget.h"
 #include "scan/pre_calibration_step_widget.h"
 #include "scan/preset_step_widget.h"
+#include "scan/scan_and_mesh_step_widget.h"
+#include "scan/scan_complete_step_widget.h"
+#include "scan/scan_failed_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
 #include "scan/write_eeprom_calibration_failed_step_widget.h"
@@ -97,20 +102,20 @@ const StepRow kSteps[] = {
      &make<CameraCalibrationStepWidget>, kRouter, kRouter, kRouter},
     {SideBar::Preset, "Scan::PresetStepWidget", "Choose a Preset", &make<PresetStepWidget>, kRouter,
      kRouter, SideBar::ScanAndMesh},
-    {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", nullptr, kRouter,
-     SideBar::ScanFailed, SideBar::ScanComplete},
+    {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", &make<ScanAndMeshStepWidget>,
+     kRouter, SideBar::ScanFailed, SideBar::ScanComplete},
     {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished", nullptr, kRouter,
      kRouter, kRouter},
-    {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", nullptr, kRouter, kRouter,
-     kRouter},
+    {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", &make<ScanFailedStepWidget>,
+     kRouter, kRouter, kRouter},
     {SideBar::Capture, "Scan::CaptureStepWidget", "Capture Utility", &make<CaptureStepWidget>,
      kRouter, kRouter, kRouter},
-    {SideBar::InteractiveCut, "Scan::InteractiveCutStepWidget", "Crop", nullptr, kRouter,
-     SideBar::ScanFailed, SideBar::ScanComplete},
-    {SideBar::AddToScan, "Scan::AddToScanStepWidget", "Add to Scan", nullptr, SideBar::ScanComplete,
-     SideBar::ScanComplete, SideBar::ScanAndMesh},
-    {SideBar::ScanComplete, "Scan::ScanCompleteStepWidget", "Scan Complete", nullptr, kRouter,
-     SideBar::ScanFailed, SideBar::ScanFinished},
+    {SideBar::InteractiveCut, "Scan::InteractiveCutStepWidget", "Crop",
+     &make<InteractiveCutStepWidget>, kRouter, SideBar::ScanFailed, SideBar::ScanComplete},
+    {SideBar::AddToScan, "Scan::AddToScanStepWidget", "Add to Scan", &make<AddToScanStepWidget>,
+     SideBar::ScanComplete, SideBar::ScanComplete, SideBar::ScanAndMesh},
+    {SideBar::ScanComplete, "Scan::ScanCompleteStepWidget", "Scan Complete",
+     &make<ScanCompleteStepWidget>, kRouter, SideBar::ScanFailed, SideBar::ScanFinished},
 };
 static_assert(sizeof(kSteps) / sizeof(kSteps[0]) == SideBar::StepCount, "one row per step");
 

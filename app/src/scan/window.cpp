@@ -4,6 +4,7 @@
 #include "scan/camera_widget.h"
 #include "scan/central_image_widget.h"
 #include "scan/context.h"
+#include "scan/debug/debug_actions.h"
 #include "scan/debug/gondolin_dialog.h"
 #include "scan/firmware_check.h"
 #include "scan/pre_connected_action.h"
@@ -103,6 +104,7 @@ public:
     Vantrell::Version version;
     ViewActions* viewActions;
     ScannerActions* scannerActions;
+    DebugActions* debugActions;
     bool firstView3DShow = true;
     QString lastScanArchivePath;
     std::unique_ptr<FirmwareCheck> firmwareCheck;
@@ -137,7 +139,8 @@ Window::Private::Private(Window* window, const std::string& address, brindlex::B
                                              [this] { runTroubleshootingDialog(); })),
       version(version),
       viewActions(new ViewActions(view3D->eventHandler())),
-      scannerActions(new ScannerActions(*context, *sideBar)) {
+      scannerActions(new ScannerActions(*context, *sideBar)),
+      debugActions(new DebugActions(*context, *sideBar, window)) {
     saveAs->setShortcut(QKeySequence::Save);
     quitAction->setShortcut(QKeySequence::Quit);
     settings->setShortcut(QKeySequence::Preferences);
@@ -151,6 +154,7 @@ Window::Private::~Private() {
     // Page changes during the teardown must reach nobody.
     QObject::disconnect(centralStack, nullptr, nullptr, nullptr);
     dropFirmwareCheck();
+    delete debugActions;
     delete scannerActions;
     delete viewActions;
     for (QAction* action :
@@ -230,8 +234,8 @@ void Window::Private::runTroubleshootingDialog() {
     dialog.exec();
 }
 
-void Window::Private::addDebugMenu(QMenuBar*) {
-    // The debug menu is added here.
+void Window::Private::addDebugMenu(QMenuBar* menuBar) {
+    debugActions->addToMenu(menuBar->addMenu(tr("&Debug")));
 }
 
 void Window::Private::replaceFirmwareCheck() {

@@ -33,6 +33,11 @@ public:
 
 TimerSource::~TimerSource() = default;
 
+std::chrono::milliseconds TimerSource::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 TimerSource& TimerSource::system() {
     static SystemTimerSource source;
     return source;
