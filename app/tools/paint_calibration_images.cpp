@@ -1,7 +1,7 @@
 // Draws the pictures of the scanner's calibration steps into the resources
 // folder of the application tree, and the resource list
 // velmarine_calibration_images.qrc naming them (with velmarine/spinner.gif,
-// the waiting animation, which is kept as it is):
+// the waiting animation, which app-scan-images draws):
 //   velmarine/brand_spanking_new.png    a new scanner
 //   velmarine/pre_calibration.png       the scanner with the light behind it
 //   velmarine/calibrate_camera.png      the calibration tool, A upwards, on

@@ -420,7 +420,11 @@ bool writeQrc() {
     QString text = QStringLiteral(
         "<!-- Written by app/tools/paint_scan_images.cpp (target app-scan-images). -->\n"
         "<RCC>\n  <qresource prefix=\"/\">\n");
-    for (const QString& file : written) text += QStringLiteral("    <file>%1</file>\n").arg(file);
+    // The waiting animation is shared with the calibration steps, whose
+    // resource list names it.
+    for (const QString& file : written)
+        if (file != QStringLiteral("velmarine/spinner.gif"))
+            text += QStringLiteral("    <file>%1</file>\n").arg(file);
     text += QStringLiteral("  </qresource>\n</RCC>\n");
     return saveBytes(text.toUtf8(), QStringLiteral("velmarine_scan.qrc"));
 }
