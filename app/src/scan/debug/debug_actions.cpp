@@ -4,11 +4,14 @@
 #include "scan/anvora_help_dialog.h"
 #include "scan/camera.h"
 #include "scan/context.h"
+#include "scan/debug/archive_dialog.h"
 #include "scan/debug/create_load_show_mesh_flow.h"
 #include "scan/library.h"
+#include "scan/load_calibration.h"
 #include "scan/parameters_dialog.h"
 #include "scan/pre_connected_action.h"
 #include "scan/program_texts.h"
+#include "scan/save_calibration.h"
 #include "scan/side_bar.h"
 #include "scan/velmarine_selection.h"
 
@@ -38,6 +41,16 @@ void runDialog(Args&&... args) {
     dialog.exec();
 }
 
+// A calibration load or save is made for one use: it goes once it has
+// ended, whichever way.
+template <typename Tool>
+Tool* oneShot(Tool* tool) {
+    QObject::connect(tool, &Tool::canceled, tool, &QObject::deleteLater);
+    QObject::connect(tool, &Tool::finished, tool, &QObject::deleteLater);
+    QObject::connect(tool, &Tool::failed, tool, &QObject::deleteLater);
+    return tool;
+}
+
 // An entry whose tool is not part of this build.
 void notBuilt(const char* entry) {
     BRINDLEX_LOG_ERROR << "Debug menu: " << entry << " is not available" << std::endl;
@@ -55,9 +68,13 @@ public:
         groups = {
             {
                 action(tr("Load Calibration from Disk"),
-                       [] { notBuilt("Load Calibration from Disk"); }),
+                       [this] {
+                           oneShot(new LoadCalibration(this->context))->chooseFile(this->window);
+                       }),
                 action(tr("Save Calibration to Disk"),
-                       [] { notBuilt("Save Calibration to Disk"); }),
+                       [this] {
+                           oneShot(new SaveCalibration(this->context))->chooseFile(this->window);
+                       }),
                 action(tr("Write (user) calibration to EEPROM"),
                        side(&SideBar::debugMoveToWriteEepromCalibration)),
                 action(tr("Clear user calibration from EEPROM"),
@@ -82,7 +99,8 @@ public:
                 action(tr("Show Scan Complete"), side(&SideBar::moveToScanFinished)),
             },
             {
-                action(tr("Archive Settings"), [] { notBuilt("Archive Settings"); }),
+                action(tr("Archive Settings"),
+                       [this] { runDialog<ArchiveDialog>(this->context, this->window); }),
                 action(tr("Scan Parameters"),
                        [this] { runDialog<ParametersDialog>(this->context, this->window); }),
                 action(tr("Welcome Dialog"), [] { notBuilt("Welcome Dialog"); }),
