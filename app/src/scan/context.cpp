@@ -1,5 +1,7 @@
 #include "scan/context.h"
 
+#include "core/preferences.h"
+#include "scan/settings.h"
 #include "scan/velmarine_selection.h"
 
 #include <brindlex-ui/service/brindlex_qt.h>
@@ -24,6 +26,7 @@ public:
     VelmarineSelection velmarineSelection;
     QNetworkAccessManager* networkAccessManager;
     Preferences* preferences;
+    std::unique_ptr<Settings> settings;
 };
 
 Context::Context(const std::string& address, brindlex::BrindlexQt& brindlex,
@@ -42,5 +45,10 @@ VelmarineSelection& Context::velmarineSelection() const { return d->velmarineSel
 QNetworkAccessManager* Context::networkAccessManager() const { return d->networkAccessManager; }
 
 Preferences* Context::preferences() const { return d->preferences; }
+
+Settings& Context::settings() const {
+    if (!d->settings) d->settings = std::make_unique<Settings>(d->preferences->settings());
+    return *d->settings;
+}
 
 }  // namespace Scan

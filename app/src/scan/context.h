@@ -16,6 +16,7 @@ class BrindlexQt;
 
 namespace Scan {
 
+class Settings;
 class VelmarineSelection;
 
 // The hub of one scanner window, handed to its steps, dialogs and flows:
@@ -37,6 +38,8 @@ public:
     VelmarineSelection& velmarineSelection() const;
     QNetworkAccessManager* networkAccessManager() const;
     Preferences* preferences() const;
+    // The scanner settings, on the preferences' store.
+    Settings& settings() const;
 
 private:
     class Private;
