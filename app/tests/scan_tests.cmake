@@ -22,3 +22,24 @@ _scan_add_test(scan-gallery-tests ${_scan_tests}/scan_gallery_test.cpp)
 _scan_add_test(scan-selection-tests ${_scan_tests}/scan_selection_test.cpp)
 _scan_add_test(scan-camera-tests ${_scan_tests}/scan_camera_test.cpp)
 _scan_add_test(scan-live-view-tests ${_scan_tests}/scan_live_view_test.cpp)
+_scan_add_test(scan-side-bar-tests ${_scan_tests}/scan_side_bar_test.cpp)
+
+# The scanner program in processes of its own, and the printing program
+# started from a copy of a small launcher (scan_open_in_loomstead_probe.cpp)
+# with stand-ins of the printing program beside it, on the search path and in
+# the working folder.
+add_executable(scan-open-in-loomstead-probe ${_scan_tests}/scan_open_in_loomstead_probe.cpp)
+target_link_libraries(scan-open-in-loomstead-probe PRIVATE suite_app)
+_scan_add_test(scan-program-tests ${_scan_tests}/scan_program_test.cpp)
+if(TARGET scan-program-tests)
+  add_dependencies(scan-program-tests velmarine scan-open-in-loomstead-probe)
+endif()
+
+# The scanner program's application object and window on the test run's X
+# server, one per test.
+if(TARGET app_test_support)
+  suite_add_test(scan-window-tests LABEL scan XVFB
+    SOURCES ${_scan_tests}/scan_window_test.cpp
+    LIBS suite_app app_program_home app_test_support suite_test_support_qt_tools
+    ENVIRONMENT SUITE_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts)
+endif()

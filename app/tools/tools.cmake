@@ -15,3 +15,16 @@ add_custom_target(app-images
           $<TARGET_FILE:app-paint-images> ${CMAKE_CURRENT_LIST_DIR}/../resources
   DEPENDS app-paint-images
   COMMENT "Drawing the editor's pictures and sky boxes into app/resources/")
+
+# The scanner program's pictures in resources/velmarine/ (and
+# resources/velmarine_images.qrc) are drawn by this one; run
+#   cmake --build <build> --target app-scanner-images
+# to draw them again into the source tree.
+add_executable(app-paint-scanner-images EXCLUDE_FROM_ALL
+  ${CMAKE_CURRENT_LIST_DIR}/paint_scanner_images.cpp)
+target_link_libraries(app-paint-scanner-images PRIVATE Qt5::Gui)
+add_custom_target(app-scanner-images
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:app-paint-scanner-images> ${CMAKE_CURRENT_LIST_DIR}/../resources
+  DEPENDS app-paint-scanner-images
+  COMMENT "Drawing the scanner program's pictures into app/resources/velmarine/")

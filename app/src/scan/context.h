@@ -1,18 +1,35 @@
 #pragma once
 
+#include "gallerion/zaziv_id.h"
+
 #include <QObject>
+#include <QPixmap>
+#include <QString>
 
 #include <memory>
 #include <string>
 
+class CloseHandler;
 class EditorGLWidget;
 class JsonRpc;
 class Preferences;
 class QNetworkAccessManager;
+class QWidget;
 
 namespace brindlex {
 class BrindlexQt;
 }
+
+namespace LibZaziv {
+class FileFormat;
+class Mesh;
+class Zaziv;
+}  // namespace LibZaziv
+
+namespace Vantrell {
+class FirmwareSettings;
+class ViewModel;
+}  // namespace Vantrell
 
 namespace Scan {
 
@@ -20,13 +37,17 @@ class Settings;
 class VelmarineSelection;
 
 // The hub of one scanner window, handed to its steps, dialogs and flows:
-// the service connection and the window's scanner selection with its camera.
+// the service connection, the window's scanner selection with its camera,
+// the settings, the close tests, the 3D view with the current mesh, and the
+// signals with which a step asks the window to change its central area.
 class Context : public QObject {
     Q_OBJECT
 public:
     // The service address the window talks to, the application's service
     // connection, network access and preferences (not owned) and the
-    // window's 3D view. Builds the scanner selection on the connection.
+    // window's 3D view (none in tests of what needs no view). Builds the
+    // scanner selection on the connection and the settings on the
+    // preferences' store (the default store without preferences).
     Context(const std::string& address, brindlex::BrindlexQt& brindlex,
             QNetworkAccessManager* networkAccessManager, Preferences* preferences,
             EditorGLWidget* view);
@@ -38,8 +59,64 @@ public:
     VelmarineSelection& velmarineSelection() const;
     QNetworkAccessManager* networkAccessManager() const;
     Preferences* preferences() const;
-    // The scanner settings, on the preferences' store.
     Settings& settings() const;
+    Vantrell::FirmwareSettings& firmwareSettings() const;
+    // The window's close tests; steps add theirs while they must be asked.
+    CloseHandler& closeHandler() const;
+    // The 3D view's view model, for projecting to and from the screen.
+    Vantrell::ViewModel& viewModel() const;
+    // The address the window talks to.
+    const std::string& serviceAddress() const;
+
+    // The sharing-service thing of the current scan; 0 (invalid) for none.
+    Gallerion::ZazivID remoteZazivID() const;
+    void setRemoteZazivID(const Gallerion::ZazivID& id);
+    // Asks whoever shares scans to share the current one.
+    void requestShare();
+
+    // Starts the scanner's live picture and shows it.
+    void showCamera();
+    // Reads the mesh file (named "scan_mesh") and shows it. Throws what the
+    // mesh reader throws.
+    void loadMesh(const std::string& path);
+    void loadMesh(const QString& path);
+    // Shows the current mesh in the 3D view in place of the previous mesh
+    // node (not selectable); nothing without a current mesh.
+    void showMesh();
+    void removeMeshNode();
+    // The mesh of the mesh node shown; empty when none is.
+    std::shared_ptr<LibZaziv::Mesh> mesh() const;
+    // A thing of one instance of the shown mesh, placed as it is. Throws
+    // std::runtime_error "Cannot create Zaziv with mesh" without a mesh node.
+    std::shared_ptr<LibZaziv::Zaziv> createZaziv() const;
+    // Writes the shown mesh as a thing in the format. Throws
+    // std::runtime_error "No mesh available to save" without a mesh node,
+    // and what the writer throws.
+    void saveMesh(const QString& path, const LibZaziv::FileFormat* format);
+    // Asks where to save the shown mesh ("Save Scan") and saves it in the
+    // format of the chosen filter; a failure is told to the user. False
+    // without a mesh, when canceled or on failure.
+    bool saveMeshAs(QWidget* parent);
+    // The 3D view's camera back home at once.
+    void resetView();
+    // Embeds the widget in the 3D view's graphics scene.
+    void addSceneWidget(QWidget* widget);
+
+signals:
+    void showCameraWidget();
+    void showView3D();
+    void showInstructionalImage(const QPixmap& image);
+    void redrawView3D();
+    void shareRequested();
+    void remoteZazivIDChanged(Gallerion::ZazivID id);
+
+public slots:
+    // Restarts the local service when the window talks to the default
+    // address (never another one), then reconnects to the window's address,
+    // trying until it answers.
+    void restartBrindlexSafely();
+    // Emits redrawView3D.
+    void redraw();
 
 private:
     class Private;

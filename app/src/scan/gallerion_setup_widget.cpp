@@ -3,8 +3,8 @@
 #include "core/preferences.h"
 #include "gallerion/authorization_flow.h"
 #include "gallerion/service_addresses.h"
-#include "scan/application_name.h"
 #include "scan/gallerion_sync_scan_check_box.h"
+#include "scan/program_texts.h"
 #include "util/fonts.h"
 #include "widgets/link_button.h"
 

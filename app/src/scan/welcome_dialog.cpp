@@ -1,9 +1,9 @@
 #include "scan/welcome_dialog.h"
 
-#include "scan/application_name.h"
 #include "scan/context.h"
 #include "scan/gallerion_setup_widget.h"
 #include "scan/hardware_and_collection_setup.h"
+#include "scan/program_texts.h"
 #include "scan/setup_done.h"
 #include "scan/theme.h"
 #include "widgets/chain_widget.h"

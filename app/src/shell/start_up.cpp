@@ -21,6 +21,17 @@ using suite::CommandLine;
 using suite::hasRequiredOpenGL;
 using suite::reportMissingOpenGL;
 
+std::optional<int> suite::readStartOptions(const CommandLine& commandLine, QString& address) {
+    if (commandLine.failed()) return 1;
+    if (commandLine.option(Help)) {
+        option::printUsage(std::cout, loomsteadOptions(), 80, 50, 75);
+        return 0;
+    }
+    if (commandLine.option(LogLevel)) setLogThresholdFromOption(commandLine.option(LogLevel));
+    address = brindlexSocketAddress(commandLine.option(Socket));
+    return std::nullopt;
+}
+
 int suite::loomsteadMain(int argc, char** argv) {
     try {
         initialize(argc, argv);
@@ -28,13 +39,10 @@ int suite::loomsteadMain(int argc, char** argv) {
         const QDateTime start = QDateTime::currentDateTime();
 
         const CommandLine commandLine(argc, argv);
-        if (commandLine.failed()) return 1;
-        if (commandLine.option(Help)) {
-            option::printUsage(std::cout, loomsteadOptions(), 80, 50, 75);
-            return 0;
+        QString address;
+        if (const std::optional<int> exitCode = readStartOptions(commandLine, address)) {
+            return *exitCode;
         }
-        if (commandLine.option(LogLevel)) setLogThresholdFromOption(commandLine.option(LogLevel));
-        const QString address = brindlexSocketAddress(commandLine.option(Socket));
 
         LoomsteadApplication app(&argc, argv, address, applicationVersion());
         // Without a usable context the first paint of a window would crash.

@@ -1,6 +1,20 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace suite {
+
+class CommandLine;
+
+// What both graphical programs do with their command line before they build
+// the application object: a parse error ends with 1, --help prints the usage
+// and ends with 0; otherwise the log level is applied and the service address
+// worked out (the --socket value, else BRINDLEX_SOCKET, else the default; an
+// option without a value counts as absent) and put in `address`. Returns the
+// exit code when the program ends here, nothing when it goes on.
+std::optional<int> readStartOptions(const CommandLine& commandLine, QString& address);
 
 // The printing program from start to end: prepares the process, reads the
 // command line, builds the application object, opens one editor window per

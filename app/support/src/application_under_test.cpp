@@ -45,7 +45,16 @@ char* arguments[] = {programName, nullptr};
 struct ProgramActions {
     std::function<void()> atStart;
     std::function<void()> inEventLoop;
+    // Whether the start-up is over; the printing program's when empty.
+    std::function<bool()> startUpDone;
 };
+
+bool loomsteadStartUpDone() {
+    // The old-firmware check is the last thing the start-up sets up before
+    // its loop runs.
+    auto app = static_cast<LoomsteadApplication*>(QCoreApplication::instance());
+    return app->widgetFactory()->findChild<brindlex::OldFirmwareCheck*>() != nullptr;
+}
 
 // The X display of the test run, read before any test's home hides it. The
 // windows of the program hold 3D views, so the application object connects
@@ -55,17 +64,6 @@ const std::optional<std::string> kRunDisplay = [] {
     const char* display = std::getenv("DISPLAY");
     return display ? std::optional<std::string>(display) : std::nullopt;
 }();
-
-// The display shown while the object lives.
-class ShownDisplay {
-public:
-    ShownDisplay() {
-        if (kRunDisplay) env_.set("DISPLAY", *kRunDisplay);
-    }
-
-private:
-    testsupport::ScopedEnv env_;
-};
 
 std::unique_ptr<ShownDisplay>& displayForNextProgram() {
     static std::unique_ptr<ShownDisplay> display;
@@ -87,22 +85,29 @@ void startProgramActions() {
     // The program's own loop, not that of a dialog of its start-up.
     QTimer* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = actions.inEventLoop] {
-        // The old-firmware check is the last thing the start-up sets up
-        // before its loop runs; a dialog's loop before it is a loop too.
-        auto app = static_cast<LoomsteadApplication*>(QCoreApplication::instance());
-        if (!app->widgetFactory()->findChild<brindlex::OldFirmwareCheck*>() ||
-            QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
+    std::function<bool()> startUpDone =
+        actions.startUpDone ? actions.startUpDone : &loomsteadStartUpDone;
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, action = actions.inEventLoop, startUpDone] {
+                         // A dialog's loop during the start-up is a loop too.
+                         if (!startUpDone() || QThread::currentThread()->loopLevel() != 1 ||
+                             QApplication::activeModalWidget()) {
+                             return;
+                         }
+                         poll->stop();
+                         poll->deleteLater();
+                         action();
+                     });
     poll->start();
 }
 
 }  // namespace
+
+ShownDisplay::ShownDisplay() : env_(std::make_unique<testsupport::ScopedEnv>()) {
+    if (kRunDisplay) env_->set("DISPLAY", *kRunDisplay);
+}
+
+ShownDisplay::~ShownDisplay() = default;
 
 void prepareProcess() {
     static const bool once = [] {
@@ -168,8 +173,15 @@ void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEven
 
 int runLoomsteadMain(const std::vector<std::string>& arguments, std::function<void()> atStart,
                      std::function<void()> inEventLoop) {
+    return runProgramMain(&loomsteadMain, "loomstead", arguments, std::move(atStart),
+                          std::move(inEventLoop), nullptr);
+}
+
+int runProgramMain(int (*programMain)(int, char**), const std::string& programName,
+                   const std::vector<std::string>& arguments, std::function<void()> atStart,
+                   std::function<void()> inEventLoop, std::function<bool()> startUpDone) {
     std::vector<std::string> texts = arguments;
-    texts.insert(texts.begin(), "loomstead");
+    texts.insert(texts.begin(), programName);
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(&text[0]);
     argv.push_back(nullptr);
@@ -181,7 +193,8 @@ int runLoomsteadMain(const std::vector<std::string>& arguments, std::function<vo
     brindlex::Log::setGlobalLog(startLogs.back().get(), brindlex::Log::NO_FLUSH);
     brindlex::Log::setGlobalLogThreshold(brindlex::Log::INFO);
     whenProgramRuns(std::move(atStart), std::move(inEventLoop));
-    return loomsteadMain(static_cast<int>(texts.size()), argv.data());
+    pendingActions().startUpDone = std::move(startUpDone);
+    return programMain(static_cast<int>(texts.size()), argv.data());
 }
 
 }  // namespace apptest

@@ -11,7 +11,25 @@
 class LoomsteadApplication;
 class LoomsteadWindow;
 
+namespace testsupport {
+class ScopedEnv;
+}
+
 namespace apptest {
+
+// The X display of the test run shown while the object lives. The windows of
+// the programs hold 3D views, so an application object connects to the
+// display while it is made; the test's home hides the display otherwise.
+class ShownDisplay {
+public:
+    ShownDisplay();
+    ~ShownDisplay();
+    ShownDisplay(const ShownDisplay&) = delete;
+    ShownDisplay& operator=(const ShownDisplay&) = delete;
+
+private:
+    std::unique_ptr<testsupport::ScopedEnv> env_;
+};
 
 // The printing program's application object for one test, built as the
 // program builds it (UTF-8 locale codec, the client library initialised) in
@@ -70,5 +88,12 @@ void whenProgramRuns(std::function<void()> atStart, std::function<void()> inEven
 // log file, at the default threshold.
 int runLoomsteadMain(const std::vector<std::string>& arguments, std::function<void()> atStart,
                      std::function<void()> inEventLoop);
+
+// The same for another graphical program's main function, named
+// `programName`; `startUpDone` tells when its start-up is over (the printing
+// program's check when empty).
+int runProgramMain(int (*programMain)(int, char**), const std::string& programName,
+                   const std::vector<std::string>& arguments, std::function<void()> atStart,
+                   std::function<void()> inEventLoop, std::function<bool()> startUpDone);
 
 }  // namespace apptest
