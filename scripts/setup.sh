@@ -9,6 +9,7 @@ SUITE_PACKAGES=(
   libjsoncpp-dev qtbase5-dev libqt5opengl5-dev qtmultimedia5-dev
   libbullet-dev libboost-dev libglu1-mesa-dev libgl1-mesa-dri
   qtkeychain-qt5-dev libsecret-1-0 libssl-dev libxml2-dev libcpp-httplib-dev
+  libopen3d-dev
 )
 # What run.sh needs to show a program on a machine without a display: a
 # virtual screen, a way to find and close the window, and a screenshot.

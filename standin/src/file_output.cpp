@@ -47,47 +47,6 @@ std::string sampleToolpath(const std::string& kind) {
     return data;
 }
 
-std::string sampleStl() {
-    // A binary STL of one tetrahedron.
-    const float v[4][3] = {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {0, 0, 20}};
-    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
-    std::string data(80, '\0');
-    const char title[] = "brindlex-standin mesh";
-    std::memcpy(data.data(), title, sizeof title - 1);
-    const std::uint32_t count = 4;
-    data.append(reinterpret_cast<const char*>(&count), 4);
-    for (const auto& f : faces) {
-        const float* a = v[f[0]];
-        const float* b = v[f[1]];
-        const float* c = v[f[2]];
-        float n[3] = {(b[1] - a[1]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[1] - a[1]),
-                      (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]),
-                      (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])};
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (float& x : n) {
-            x /= length;
-        }
-        data.append(reinterpret_cast<const char*>(n), 12);
-        data.append(reinterpret_cast<const char*>(a), 12);
-        data.append(reinterpret_cast<const char*>(b), 12);
-        data.append(reinterpret_cast<const char*>(c), 12);
-        data.append(2, '\0');
-    }
-    return data;
-}
-
-std::string samplePointCloud() {
-    std::string text;
-    char line[128];
-    for (int i = 0; i < 36; ++i) {
-        const double a = i * 3.14159265358979 / 18.0;
-        std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f %.4f 0\n", 30.0 * std::cos(a),
-                      30.0 * std::sin(a), 10.0, std::cos(a), std::sin(a));
-        text += line;
-    }
-    return text;
-}
-
 std::string sampleFirmware(const std::string& machine, const std::string& version) {
     return ":020000040000FA\n; firmware " + version + " for " + machine +
            " (brindlex-standin)\n:00000001FF\n";

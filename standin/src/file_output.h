@@ -10,8 +10,6 @@ void writeFileAtomically(const std::string& path, const std::string& content);
 
 // The small files the simulated machines produce.
 std::string sampleToolpath(const std::string& kind);
-std::string sampleStl();
-std::string samplePointCloud();
 std::string sampleFirmware(const std::string& machine, const std::string& version);
 
 }  // namespace standin

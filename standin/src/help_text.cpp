@@ -148,7 +148,9 @@ Scenario file (every member optional; left out = default):
     (true: the scanner stores a user calibration), "object" ("": a sample
     vase; else the path of an STL file or a thing archive, whose meshes are
     put on the turntable together), "frame_size" ([1280, 960]: the camera's
-    frame in pixels), "frame_rate" (30)}
+    frame in pixels), "frame_rate" (30), "scan_noise" (0.05: the standard
+    deviation, in millimetres, of the error of a scanned point along the
+    camera's line of sight)}
     Each scanner is listed as a port of its own labelled "Velmarine" with
     its vid, pid and serial ("iserial"). Its machine name is
     "VID:PID:serial" in hexadecimal, e.g. "23C1:B404:VM0001";

@@ -96,7 +96,11 @@ const Row kRows[] = {
     {"get_velmarine_version", methods::scannerVersion, "[major, minor, patch]"},
     {"connect_to_port", methods::connectToPort,
      "the printer object; for a scanner's port\n              {\"name\": its machine name}"},
-    {"scan", methods::scan, "{\"id\"}: a SCAN_JOB whose progress carries points"},
+    {"scan", methods::scan,
+     "{\"id\"}: a SCAN_JOB measuring the scanner's object:\n              a pass per laser "
+     "(\"right_scan\", then \"left_scan\"), each\n              step's report carrying the "
+     "points measured\n              since the last one (\"points\": [[x, y, z, nx,\n         "
+     "     ny, nz], ...]); the cloud keeps them (the left\n              pass of two on side 1)"},
     {"create_calibrate_camera_job", methods::createCalibrateCameraJob,
      "{\"id\"}: a CAMERA_CALIBRATION_JOB; with\n              archive_images 1, each step "
      "writes camera_N.png\n              into archive_path (an existing folder)"},
@@ -106,20 +110,34 @@ const Row kRows[] = {
 
     // Point clouds and meshes.
     {"point_cloud_create", methods::pointCloudCreate, "a new point-cloud id"},
-    {"point_cloud_coarse_alignment", methods::pointCloudCommand, "null"},
-    {"point_cloud_crop", methods::pointCloudCommand, "null"},
-    {"point_cloud_destroy", methods::pointCloudCommand, "null"},
-    {"point_cloud_fine_alignment", methods::pointCloudCommand, "null"},
-    {"point_cloud_process", methods::pointCloudCommand, "null"},
-    {"point_cloud_load_from_id", methods::pointCloudLoadFromId, "null"},
-    {"point_cloud_save", methods::pointCloudSave, "null; an .xyz text is written"},
-    {"mesh_create", methods::meshCreate, "a new mesh id"},
-    {"mesh_load", methods::meshCommand, "null"},
-    {"mesh_place_on_platform", methods::meshCommand, "null"},
-    {"mesh_destroy", methods::meshCommand, "null"},
-    {"mesh_copy", methods::meshCopy, "null"},
-    {"mesh_cut_plane", methods::meshCutPlane, "null"},
-    {"mesh_reconstruct_point_cloud", methods::meshReconstructPointCloud, "null"},
+    {"point_cloud_coarse_alignment", methods::pointCloudCoarseAlignment,
+     "null; side 1 is moved onto side 0 by their shapes'\n              features, wherever it "
+     "lay"},
+    {"point_cloud_crop", methods::pointCloudCrop,
+     "null; the side keeps the points inside the\n              bounding cylinder"},
+    {"point_cloud_destroy", methods::pointCloudDestroy, "null; the id is no more"},
+    {"point_cloud_fine_alignment", methods::pointCloudFineAlignment,
+     "null; side 1 is moved onto side 0 from where it\n              lies (closest points)"},
+    {"point_cloud_process", methods::pointCloudProcess,
+     "null; the sides are merged into side 0,\n              thinned to the grid, cleared of "
+     "outliers, with\n              normals"},
+    {"point_cloud_load_from_id", methods::pointCloudLoadFromId,
+     "null; the destination side becomes a copy of\n              the side"},
+    {"point_cloud_save", methods::pointCloudSave,
+     "null; an .xyz text is written: a line \"x y z nx\n              ny nz\" per point"},
+    {"mesh_create", methods::meshCreate, "a new mesh id (an empty mesh)"},
+    {"mesh_load", methods::meshLoad,
+     "null; the mesh becomes the STL file's\n              (InputFileNotFoundError, "
+     "InvalidMeshFileError)"},
+    {"mesh_place_on_platform", methods::meshPlaceOnPlatform,
+     "null; the mesh is moved to stand on z = 0"},
+    {"mesh_destroy", methods::meshDestroy, "null; the id is no more"},
+    {"mesh_copy", methods::meshCopy, "null; the destination becomes a copy of the mesh"},
+    {"mesh_cut_plane", methods::meshCutPlane,
+     "null; the part on the side the plane's normal\n              points to is kept, the cut "
+     "closed"},
+    {"mesh_reconstruct_point_cloud", methods::meshReconstructPointCloud,
+     "null; the mesh becomes the closed surface\n              through the cloud's points"},
     {"mesh_save", methods::meshSave, "null; a binary STL is written"},
 };
 

@@ -50,25 +50,31 @@ Json::Value getmachineversions(ServiceModel& service, const MethodCall& call);
 Json::Value downloadfirmware(ServiceModel& service, const MethodCall& call);
 Json::Value uploadfirmware(ServiceModel& service, const MethodCall& call);
 
-// The scanner, point clouds and meshes (scanner_methods.cpp).
-// Commands whose success is all the caller reads, checked for their one
-// argument: a mesh or a point cloud.
-Json::Value meshCommand(ServiceModel& service, const MethodCall& call);
-Json::Value pointCloudCommand(ServiceModel& service, const MethodCall& call);
+// Point clouds and meshes (cloud_methods.cpp).
+Json::Value pointCloudCreate(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudDestroy(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudLoadFromId(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudCrop(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudSave(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudProcess(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudFineAlignment(ServiceModel& service, const MethodCall& call);
+Json::Value pointCloudCoarseAlignment(ServiceModel& service, const MethodCall& call);
+Json::Value meshCreate(ServiceModel& service, const MethodCall& call);
+Json::Value meshDestroy(ServiceModel& service, const MethodCall& call);
+Json::Value meshReconstructPointCloud(ServiceModel& service, const MethodCall& call);
 Json::Value meshCopy(ServiceModel& service, const MethodCall& call);
 Json::Value meshCutPlane(ServiceModel& service, const MethodCall& call);
-Json::Value meshReconstructPointCloud(ServiceModel& service, const MethodCall& call);
-Json::Value pointCloudLoadFromId(ServiceModel& service, const MethodCall& call);
-Json::Value meshCreate(ServiceModel& service, const MethodCall& call);
-Json::Value pointCloudCreate(ServiceModel& service, const MethodCall& call);
+Json::Value meshLoad(ServiceModel& service, const MethodCall& call);
+Json::Value meshPlaceOnPlatform(ServiceModel& service, const MethodCall& call);
+Json::Value meshSave(ServiceModel& service, const MethodCall& call);
+
+// The scanner (scanner_methods.cpp).
 Json::Value captureImage(ServiceModel& service, const MethodCall& call);
 Json::Value saveCalibration(ServiceModel& service, const MethodCall& call);
 Json::Value loadCalibration(ServiceModel& service, const MethodCall& call);
 Json::Value calibrateCamera(ServiceModel& service, const MethodCall& call);
 Json::Value calibrateTurntable(ServiceModel& service, const MethodCall& call);
 Json::Value calibrateLaser(ServiceModel& service, const MethodCall& call);
-Json::Value meshSave(ServiceModel& service, const MethodCall& call);
-Json::Value pointCloudSave(ServiceModel& service, const MethodCall& call);
 Json::Value cameraDevicePath(ServiceModel& service, const MethodCall& call);
 Json::Value loadScannerName(ServiceModel& service, const MethodCall& call);
 Json::Value saveScannerName(ServiceModel& service, const MethodCall& call);

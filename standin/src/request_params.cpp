@@ -76,6 +76,38 @@ const Json::Value& texts(const Json::Value& params, const char* key, const std::
     return value;
 }
 
+std::string absolutePath(const Json::Value& params, const char* key, const std::string& method) {
+    const std::string path = text(params, key, method);
+    if (path.empty() || path[0] != '/') {
+        invalidParams(method, std::string("\"") + key + "\" must be an absolute path");
+    }
+    return path;
+}
+
+namespace {
+
+int handle(const Json::Value& params, const char* key, const std::string& method,
+           const char* errorName, const char* what) {
+    const Json::Value& value = member(params, key, method);
+    if (value.isNull()) {
+        throw ServiceFault(kServiceError, errorName, method + ": \"" + key + "\" names no " + what);
+    }
+    if (!value.isInt()) {
+        invalidParams(method, std::string("\"") + key + "\" must be an integer or null");
+    }
+    return value.asInt();
+}
+
+}  // namespace
+
+int pointCloudId(const Json::Value& params, const char* key, const std::string& method) {
+    return handle(params, key, method, "InvalidPointCloudIdError", "point cloud");
+}
+
+int meshId(const Json::Value& params, const char* key, const std::string& method) {
+    return handle(params, key, method, "InvalidMeshIdError", "mesh");
+}
+
 void writeOutput(const std::string& method, const std::string& path, const std::string& content) {
     try {
         writeFileAtomically(path, content);

@@ -21,6 +21,15 @@ const Json::Value& object(const Json::Value& params, const char* key, const std:
 const Json::Value& texts(const Json::Value& params, const char* key, const std::string& method,
                          bool orNull = false);
 
+// An absolute path; refuses others.
+std::string absolutePath(const Json::Value& params, const char* key, const std::string& method);
+
+// The handle of a point cloud or mesh: an integer. The client sends null for
+// none, which the service refuses with InvalidPointCloudIdError or
+// InvalidMeshIdError.
+int pointCloudId(const Json::Value& params, const char* key, const std::string& method);
+int meshId(const Json::Value& params, const char* key, const std::string& method);
+
 // Writes a file the service produces; a failure is the service's FileWriteError.
 void writeOutput(const std::string& method, const std::string& path, const std::string& content);
 

@@ -1,5 +1,4 @@
-// The scanner, point-cloud and mesh methods of the simulated service. Point
-// clouds and meshes live in the service and are only counted here.
+// The scanner methods of the simulated service.
 
 #include "file_output.h"
 #include "method_handlers.h"
@@ -11,6 +10,10 @@
 
 #include <simscanner/png.h>
 
+#include <standin_geometry/cloud_edits.h>
+
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -22,49 +25,16 @@ namespace standin::methods {
 namespace {
 
 using namespace keys;
+using request::absolutePath;
 using request::integer;
 using request::invalidParams;
 using request::member;
+using request::number;
 using request::text;
-
-// A handle of a point cloud or mesh: an integer; the client sends null for
-// none, which the service refuses.
-int handle(const MethodCall& call, const char* key, const char* errorName, const char* what) {
-    const Json::Value& value = member(call.params, key, call.method);
-    if (value.isNull()) {
-        throw ServiceFault(kServiceError, errorName,
-                           call.method + ": \"" + key + "\" names no " + what);
-    }
-    if (!value.isInt()) {
-        invalidParams(call.method, std::string("\"") + key + "\" must be an integer or null");
-    }
-    return value.asInt();
-}
-
-int meshId(const MethodCall& call, const char* key) {
-    return handle(call, key, "InvalidMeshIdError", "mesh");
-}
-
-int cloudId(const MethodCall& call, const char* key) {
-    return handle(call, key, "InvalidPointCloudIdError", "point cloud");
-}
-
-bool isPoint(const Json::Value& value) {
-    return value.isArray() && value.size() == 3 && value[0].isNumeric() && value[1].isNumeric() &&
-           value[2].isNumeric();
-}
-
-std::string absolutePath(const MethodCall& call, const char* key) {
-    const std::string path = text(call.params, key, call.method);
-    if (path.empty() || path[0] != '/') {
-        invalidParams(call.method, std::string("\"") + key + "\" must be an absolute path");
-    }
-    return path;
-}
 
 // A file written at once where the request says.
 Json::Value writeAt(const MethodCall& call, const std::string& content) {
-    request::writeOutput(call.method, absolutePath(call, kOutputPath), content);
+    request::writeOutput(call.method, absolutePath(call.params, kOutputPath, call.method), content);
     return Json::Value();
 }
 
@@ -165,52 +135,6 @@ Json::Value calibrationJob(ServiceModel& service, const MethodCall& call, const 
 
 }  // namespace
 
-Json::Value meshCommand(ServiceModel&, const MethodCall& call) {
-    meshId(call, kMeshId);
-    return Json::Value();
-}
-
-Json::Value pointCloudCommand(ServiceModel&, const MethodCall& call) {
-    cloudId(call, kPointCloudId);
-    return Json::Value();
-}
-
-Json::Value meshCopy(ServiceModel&, const MethodCall& call) {
-    meshId(call, kMeshId);
-    meshId(call, kDestinationMeshId);
-    return Json::Value();
-}
-
-Json::Value meshCutPlane(ServiceModel&, const MethodCall& call) {
-    meshId(call, kMeshId);
-    const Json::Value& plane = member(call.params, kPlane, call.method);
-    if (!plane.isObject() || !isPoint(plane["point"]) || !isPoint(plane["normal"])) {
-        invalidParams(call.method,
-                      "\"plane\" must be {\"point\": [x, y, z], \"normal\": [x, y, z]}");
-    }
-    return Json::Value();
-}
-
-Json::Value meshReconstructPointCloud(ServiceModel&, const MethodCall& call) {
-    meshId(call, kMeshId);
-    cloudId(call, kPointCloudId);
-    return Json::Value();
-}
-
-Json::Value pointCloudLoadFromId(ServiceModel&, const MethodCall& call) {
-    cloudId(call, kPointCloudId);
-    cloudId(call, kDestinationPointCloudId);
-    return Json::Value();
-}
-
-Json::Value meshCreate(ServiceModel& service, const MethodCall&) {
-    return Json::Value(service.newMeshId());
-}
-
-Json::Value pointCloudCreate(ServiceModel& service, const MethodCall&) {
-    return Json::Value(service.newPointCloudId());
-}
-
 Json::Value captureImage(ServiceModel& service, const MethodCall& call) {
     SimulatedScanner& scanner = scannerOf(service, call);
     int laser = 0;
@@ -222,7 +146,7 @@ Json::Value captureImage(ServiceModel& service, const MethodCall& call) {
         }
         laser = lasers(call);
     }
-    const std::string path = absolutePath(call, kOutputPath);
+    const std::string path = absolutePath(call.params, kOutputPath, call.method);
     request::writeOutput(call.method, path, scanner.captureImage(laser, float(exposure)));
     return Json::Value();
 }
@@ -234,7 +158,7 @@ Json::Value saveCalibration(ServiceModel& service, const MethodCall& call) {
 
 Json::Value loadCalibration(ServiceModel& service, const MethodCall& call) {
     SimulatedScanner& scanner = scannerOf(service, call);
-    const std::string path = absolutePath(call, kInputPath);
+    const std::string path = absolutePath(call.params, kInputPath, call.method);
     std::ifstream in(path, std::ios::binary);
     struct stat info {};
     if (!in || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -284,16 +208,6 @@ Json::Value calibrateLaser(ServiceModel& service, const MethodCall& call) {
     return Json::Value();
 }
 
-Json::Value meshSave(ServiceModel&, const MethodCall& call) {
-    meshId(call, kMeshId);
-    return writeAt(call, sampleStl());
-}
-
-Json::Value pointCloudSave(ServiceModel&, const MethodCall& call) {
-    cloudId(call, kPointCloudId);
-    return writeAt(call, samplePointCloud());
-}
-
 Json::Value cameraDevicePath(ServiceModel& service, const MethodCall& call) {
     return Json::Value(scannerOf(service, call).cameraDevicePath());
 }
@@ -340,23 +254,100 @@ Json::Value connectToPort(ServiceModel& service, const MethodCall& call) {
 }
 
 Json::Value scan(ServiceModel& service, const MethodCall& call) {
+    // Every param is read before the scanner and the cloud are looked up.
     const std::string machine = text(call.params, kMachineName, call.method);
-    cloudId(call, kPointCloudId);
-    JobPlan plan;
-    plan.withPoints = true;
-    switch (integer(call.params, kLaser, call.method)) {
-        case 1:
-            plan.passes = {"right_scan"};
-            break;
-        case 2:
-            plan.passes = {"left_scan"};
-            break;
-        case 3:
-            plan.passes = {"right_scan", "left_scan"};
-            break;
-        default:
-            invalidParams(call.method, "the laser must be 1 (right), 2 (left) or 3 (both)");
+    const int cloud = request::pointCloudId(call.params, kPointCloudId, call.method);
+    // A turn in more steps than this is no scan anyone waits for.
+    constexpr int kMaxSteps = 100000;
+    const int steps = integer(call.params, kStepsPerRotation, call.method);
+    if (steps < 1 || steps > kMaxSteps) {
+        invalidParams(call.method,
+                      "\"steps_per_rotation\" must be 1 to " + std::to_string(kMaxSteps));
     }
+    const int laser = integer(call.params, kLaser, call.method);
+    if (laser < 1 || laser > 3) {
+        invalidParams(call.method, "the laser must be 1 (right), 2 (left) or 3 (both)");
+    }
+    const float top = float(number(call.params, kBoundingCylinderTop, call.method));
+    const float bottom = float(number(call.params, kBoundingCylinderBottom, call.method));
+    const float radius = float(number(call.params, kBoundingCylinderRadius, call.method));
+    // What a real scanner's image processing takes; the simulated camera
+    // sees every lit point.
+    number(call.params, kExposure, call.method);
+    integer(call.params, kIntensityThreshold, call.method);
+    integer(call.params, kLaserlinePeak, call.method);
+    integer(call.params, kArchiveImages, call.method);
+    integer(call.params, kArchivePointClouds, call.method);
+    text(call.params, kArchivePath, call.method);
+    service.requireScanner(machine);
+    geometry::PointCloud& target = service.objects().pointCloud(cloud, call.method);
+
+    // One pass per laser, the right one first; with both lasers the left
+    // pass fills side 1 of the cloud.
+    JobPlan plan;
+    std::vector<simscanner::Lasers> passLasers;
+    if (laser & simscanner::kRightLaser) {
+        plan.passes.assign(1, "right_scan");
+        passLasers.push_back(simscanner::kRightLaser);
+    } else {
+        plan.passes.clear();
+    }
+    if (laser & simscanner::kLeftLaser) {
+        plan.passes.push_back("left_scan");
+        passLasers.push_back(simscanner::kLeftLaser);
+    }
+    target = geometry::PointCloud();
+
+    ServiceModel* model = &service;
+    auto measured = std::make_shared<std::vector<simscanner::ScanPoint>>();
+    plan.points = [model, machine, cloud, steps, passLasers, top, bottom, radius, measured](
+                      std::size_t pass, int from, int to) {
+        SimulatedScanner* scanner = model->findScanner(machine);
+        if (!scanner) {
+            throw std::runtime_error("the scanner was unplugged");
+        }
+        geometry::PointCloud* points = model->objects().findPointCloud(cloud);
+        if (!points) {
+            throw std::runtime_error("the point cloud " + std::to_string(cloud) + " was destroyed");
+        }
+        geometry::PointSet& side = points->sides[pass == 1 ? 1 : 0];
+        const std::size_t had = side.size();
+        const simscanner::LaserScan& laserScan = scanner->laserScan();
+        const std::int64_t first = std::int64_t(from) * steps / 100;
+        const std::int64_t last = std::int64_t(to) * steps / 100;
+        for (std::int64_t step = first; step < last; ++step) {
+            const float degrees = float(360.0 * double(step) / double(steps));
+            measured->clear();
+            laserScan.capture(degrees, passLasers[pass], std::uint64_t(pass) * steps + step,
+                              *measured);
+            for (const simscanner::ScanPoint& p : *measured) {
+                const geometry::CloudPoint point{p.position.x, p.position.y, p.position.z,
+                                                 p.normal.x,   p.normal.y,   p.normal.z};
+                // Points outside the bounding cylinder are no part of the object.
+                if (geometry::insideCylinder(point, top, bottom, radius)) {
+                    side.push_back(point);
+                }
+            }
+        }
+        // The live view follows the turntable; it stands still again at the end.
+        const bool end = to >= 100 && pass + 1 >= passLasers.size();
+        scanner->setTurntableAngle(end || last == 0 ? 0.0f
+                                                    : float(360.0 * double(last - 1) / steps));
+        Json::Value report(Json::arrayValue);
+        report.resize(Json::ArrayIndex(side.size() - had));
+        Json::ArrayIndex i = 0;
+        for (auto p = side.begin() + std::ptrdiff_t(had); p != side.end(); ++p) {
+            Json::Value& point = report[i++];
+            point.resize(6);
+            point[0] = p->x;
+            point[1] = p->y;
+            point[2] = p->z;
+            point[3] = p->nx;
+            point[4] = p->ny;
+            point[5] = p->nz;
+        }
+        return report;
+    };
     Json::Value result(Json::objectValue);
     result["id"] = service.startJob("SCAN_JOB", "scan", nullptr, call.now, plan, machine);
     return result;

@@ -217,8 +217,9 @@ Json::Value Scenario::completeScanner(const Json::Value& scanner, const std::str
     }
     Json::Value s = scanner;
     static const char* const known[] = {
-        "port_name",        "serial", "vid",        "pid",        "name",        "firmware_version",
-        "user_calibration", "object", "frame_size", "frame_rate", "machine_name"};
+        "port_name",        "serial",           "vid",    "pid",        "name",
+        "firmware_version", "user_calibration", "object", "frame_size", "frame_rate",
+        "machine_name",     "scan_noise"};
     for (const auto& key : s.getMemberNames()) {
         bool found = false;
         for (const char* k : known) {
@@ -246,6 +247,7 @@ Json::Value Scenario::completeScanner(const Json::Value& scanner, const std::str
     setDefault(s, "object", "");
     setDefault(s, "frame_size", intArray({1280, 960}));
     setDefault(s, "frame_rate", 30);
+    setDefault(s, "scan_noise", 0.05);
     for (const char* id : {"vid", "pid"}) {
         if (s[id].asInt() < 0 || s[id].asInt() > 0xFFFF) {
             fail(where + "." + id, "must be a USB id from 0 to 0xFFFF");
@@ -268,6 +270,10 @@ Json::Value Scenario::completeScanner(const Json::Value& scanner, const std::str
     if (!s["frame_rate"].isNumeric() || s["frame_rate"].asDouble() <= 0 ||
         s["frame_rate"].asDouble() > 240) {
         fail(where + ".frame_rate", "must be a number of frames per second up to 240");
+    }
+    if (!s["scan_noise"].isNumeric() || s["scan_noise"].asDouble() < 0 ||
+        s["scan_noise"].asDouble() > 10) {
+        fail(where + ".scan_noise", "must be a number of millimetres from 0 to 10");
     }
     char ids[16];
     std::snprintf(ids, sizeof ids, "%04X:%04X:", s["vid"].asInt(), s["pid"].asInt());

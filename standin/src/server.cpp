@@ -229,6 +229,11 @@ Json::Value Server::scanners() const {
     return d->state.model ? d->state.model->scanners() : Json::Value(Json::arrayValue);
 }
 
+Json::Value Server::serviceObjects() const {
+    std::lock_guard<std::mutex> lock(d->state.mutex);
+    return d->state.model ? d->state.model->objects().alive() : ServiceObjects().alive();
+}
+
 void Server::addPrinter(const Json::Value& printer) { control("standin.add_printer", printer); }
 
 void Server::changePrinter(const std::string& name, const Json::Value& members) {

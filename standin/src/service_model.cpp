@@ -510,44 +510,42 @@ void ServiceModel::stepJob(JobEntry& job, Clock::time_point now) {
         progress["name"] = job.plan.passes.empty() ? "Working" : job.plan.passes.front();
     }
     const int before = progress["progress"].isInt() ? progress["progress"].asInt() : 0;
+    int from = before;
     int done = std::min(100, before + settings_.jobProgressStep);
     const bool lastPass = job.pass + 1 >= job.plan.passes.size();
     if (before >= 100 && !lastPass) {
         // The next pass starts from the beginning.
         ++job.pass;
         progress["name"] = job.plan.passes[job.pass];
+        from = 0;
         done = std::min(100, settings_.jobProgressStep);
     }
     progress["progress"] = done;
-    if (job.plan.onStep) {
-        try {
+    Json::Value points;
+    try {
+        if (job.plan.onStep) {
             job.plan.onStep(done);
-        } catch (const std::exception& e) {
-            concludeJob(job, "FAILED", e.what());
-            return;
         }
+        if (job.plan.points) {
+            points = job.plan.points(job.pass, from, done);
+        }
+    } catch (const std::exception& e) {
+        concludeJob(job, "FAILED", e.what());
+        return;
     }
-    if (done < 100 || job.pass + 1 < job.plan.passes.size()) {
+    const bool running = done < 100 || job.pass + 1 < job.plan.passes.size();
+    if (job.plan.points) {
+        // Points are news of this report only: the client adds them up.
         job.record["state"] = "RUNNING";
+        Json::Value report = job.record;
+        report["progress"]["points"] = std::move(points);
+        emit("jobchanged", report);
+    } else if (running) {
+        job.record["state"] = "RUNNING";
+        emit("jobchanged", job.record);
+    }
+    if (running) {
         job.due = job.held ? kNever : now + std::chrono::milliseconds(settings_.jobStepMs);
-        if (job.plan.withPoints) {
-            // Points are news of this report only: the client adds them up.
-            Json::Value report = job.record;
-            Json::Value points(Json::arrayValue);
-            for (int i = 0; i < 3; ++i) {
-                Json::Value point(Json::arrayValue);
-                const double angle = 0.1 * (done + i) + static_cast<double>(job.pass);
-                for (double v : {40.0 * std::cos(angle), 40.0 * std::sin(angle), 0.5 * done,
-                                 std::cos(angle), std::sin(angle), 0.0}) {
-                    point.append(v);
-                }
-                points.append(point);
-            }
-            report["progress"]["points"] = points;
-            emit("jobchanged", report);
-        } else {
-            emit("jobchanged", job.record);
-        }
         return;
     }
     endJob(job, now, false);

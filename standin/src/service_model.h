@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service_objects.h"
+
 #include <standin/scenario.h>
 
 #include <json/value.h>
@@ -26,8 +28,12 @@ struct Notification {
 struct JobPlan {
     // Names of the job's passes; progress runs 0 to 100 in each.
     std::vector<std::string> passes{"Printing"};
-    // Each progress report carries a few scanned points.
-    bool withPoints = false;
+    // Called at each step of a running job with the pass, the progress the
+    // pass had and the progress it reaches: the points measured meanwhile,
+    // which the step's report carries (the last step's in a report of its
+    // own before the job concludes). What it throws fails the job with its
+    // message.
+    std::function<Json::Value(std::size_t pass, int from, int to)> points;
     // When the job ends, this file is written (atomically).
     std::string outputPath;
     std::string outputContent;
@@ -171,8 +177,9 @@ public:
     // removed with the service.
     std::string firmwareFolder();
 
-    int newMeshId() { return nextMeshId_++; }
-    int newPointCloudId() { return nextPointCloudId_++; }
+    // The point clouds and meshes kept for the clients.
+    ServiceObjects& objects() { return objects_; }
+    const ServiceObjects& objects() const { return objects_; }
     // The connected scanner of that machine name; refuses others with
     // UnknownMachineError.
     SimulatedScanner& requireScanner(const std::string& machineName);
@@ -226,8 +233,7 @@ private:
     std::map<std::string, Json::Value> eeproms_;
     std::vector<std::unique_ptr<SimulatedScanner>> scanners_;
     int nextScannerFolder_ = 1;
-    int nextMeshId_ = 1;
-    int nextPointCloudId_ = 1;
+    ServiceObjects objects_;
     std::string firmwareFolder_;
 };
 

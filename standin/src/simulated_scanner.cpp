@@ -64,7 +64,8 @@ SimulatedScanner::SimulatedScanner(const Json::Value& record, const std::string&
       userCalibration_(record["user_calibration"].asBool()),
       source_(record["object"].asString()),
       folder_(folder),
-      statePath_(folder + "/scene.json") {
+      statePath_(folder + "/scene.json"),
+      scanNoise_(record["scan_noise"].asFloat()) {
     if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
         throw std::runtime_error("cannot make " + folder_ + ": " + std::strerror(errno));
     }
@@ -146,6 +147,15 @@ std::string SimulatedScanner::captureImage(int lasers, float exposure) {
     setExposure(exposure);
     renderer_.render(scene_, lasers, state_.turntableAngle, exposure, frame_);
     return simscanner::encodePng(frame_);
+}
+
+const simscanner::LaserScan& SimulatedScanner::laserScan() {
+    if (!laserScan_) {
+        // The same seed for every scan: a scan repeated measures alike.
+        constexpr std::uint64_t kSeed = 0x5CA115EEDull;
+        laserScan_ = std::make_unique<simscanner::LaserScan>(scene_, scanNoise_, kSeed);
+    }
+    return *laserScan_;
 }
 
 std::string SimulatedScanner::cameraDevicePath() const {

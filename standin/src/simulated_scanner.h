@@ -2,12 +2,14 @@
 
 #include "scanner_calibration.h"
 
+#include <simscanner/laser_scan.h>
 #include <simscanner/renderer.h>
 #include <simscanner/scene.h>
 #include <simscanner/scene_state.h>
 
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 
 namespace standin {
@@ -70,6 +72,10 @@ public:
     // exposure (0 automatic, else 0 to 1), as the bytes of a PNG file. The
     // camera keeps the exposure.
     std::string captureImage(int lasers, float exposure);
+    // What the scanner measures of its object in a scan: made on first use
+    // and kept, the object staying the same.
+    const simscanner::LaserScan& laserScan();
+
     // "synthetic:" and the absolute path of the scene's state file.
     std::string cameraDevicePath() const;
 
@@ -96,6 +102,8 @@ private:
     ScannerCalibration stored_;
     simscanner::Renderer renderer_;
     simscanner::Image frame_;
+    float scanNoise_ = 0;
+    std::unique_ptr<simscanner::LaserScan> laserScan_;
 };
 
 }  // namespace standin

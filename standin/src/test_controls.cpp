@@ -146,6 +146,10 @@ Json::Value scanners(ControlContext& context, const Json::Value&) {
     return context.state.model->scanners();
 }
 
+Json::Value serviceObjects(ControlContext& context, const Json::Value&) {
+    return context.state.model->objects().alive();
+}
+
 int requireInt(const Json::Value& params, const char* key, const char* control) {
     if (!params.isObject() || !params[key].isInt()) {
         throw std::invalid_argument(std::string(control) + ": \"" + key + "\" must be an integer");
@@ -272,6 +276,9 @@ const std::vector<ControlEntry>& controlCatalogue() {
          "{}  -> the scanners plugged in: [{\"port_name\",\n \"machine_name\", \"connected\", "
          "\"name\", \"firmware_version\",\n \"user_calibration\", \"lasers\", "
          "\"turntable_angle\",\n \"exposure\", \"camera_device_path\"}, ...]"},
+        {"service_objects", serviceObjects,
+         "{}  -> the point clouds and meshes alive (made and\nnot destroyed), ids ascending:\n"
+         "{\"point_clouds\": [ID, ...], \"meshes\": [ID, ...]}"},
         {"add_printer", addPrinter,
          "printer object  (completed as in a scenario; replaces\nthe record of the same name; "
          "sends "

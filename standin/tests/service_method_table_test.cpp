@@ -372,16 +372,35 @@ TEST_F(StandinMethodTable, ImmediateFilesAreWrittenWhereAsked) {
     const std::string stl = file("mesh.stl");
     const std::string xyz = file("cloud.xyz");
     const std::string calibration = file("calibration.yml");
+    // A mesh of four triangles, and an empty cloud.
+    const int mesh = client->call("mesh_create", params({})).asInt();
+    const std::string tetrahedron = file("tetrahedron.stl");
+    {
+        std::ofstream out(tetrahedron);
+        out << "solid t\n";
+        const char* const facets[4][3] = {{"0 0 0", "0 9 0", "9 0 0"},
+                                          {"0 0 0", "9 0 0", "0 0 9"},
+                                          {"0 0 0", "0 0 9", "0 9 0"},
+                                          {"9 0 0", "0 9 0", "0 0 9"}};
+        for (const auto& facet : facets) {
+            out << "facet normal 0 0 0\nouter loop\n";
+            for (const char* corner : facet) out << "vertex " << corner << "\n";
+            out << "endloop\nendfacet\n";
+        }
+        out << "endsolid t\n";
+    }
+    client->call("mesh_load", full("mesh_load", {{kMeshId, mesh}, {kInputPath, tetrahedron}}));
+    const int cloud = client->call("point_cloud_create", params({})).asInt();
     const std::vector<Case> cases = {
         {"captureimage", full("captureimage", {{kMachineName, kScanner}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
         {"capture_image_auto_exposure",
          full("capture_image_auto_exposure", {{kMachineName, kScanner}, {kOutputPath, png}}),
          [](const std::string& d) { return d.rfind("\x89PNG", 0) == 0; }},
-        {"mesh_save", full("mesh_save", {{kMeshId, 1}, {kOutputPath, stl}}),
+        {"mesh_save", full("mesh_save", {{kMeshId, mesh}, {kOutputPath, stl}}),
          [](const std::string& d) { return d.size() == 84 + 4 * 50; }},
-        {"point_cloud_save", full("point_cloud_save", {{kPointCloudId, 1}, {kOutputPath, xyz}}),
-         [](const std::string& d) { return std::count(d.begin(), d.end(), '\n') == 36; }},
+        {"point_cloud_save", full("point_cloud_save", {{kPointCloudId, cloud}, {kOutputPath, xyz}}),
+         [](const std::string& d) { return d.empty(); }},
         {"savecalibration",
          full("savecalibration", {{kMachineName, kScanner}, {kOutputPath, calibration}}),
          [](const std::string& d) { return d.rfind("# Velmarine calibration\n", 0) == 0; }},
@@ -582,8 +601,16 @@ TEST_F(StandinMethodTable, FirmwareIsDownloadedThenUploaded) {
 }
 
 TEST_F(StandinMethodTable, ScansReportBothPassesWithPoints) {
-    const int job =
-        client->call("scan", full("scan", {{kMachineName, kScanner}, {kLaser, 3}}))["id"].asInt();
+    const int cloud = client->call("point_cloud_create", params({})).asInt();
+    const int job = client
+                        ->call("scan", full("scan", {{kMachineName, kScanner},
+                                                     {kPointCloudId, cloud},
+                                                     {kStepsPerRotation, 4},
+                                                     {kLaser, 3},
+                                                     {kBoundingCylinderTop, 254.0},
+                                                     {kBoundingCylinderBottom, 0.0},
+                                                     {kBoundingCylinderRadius, 125.0}}))["id"]
+                        .asInt();
     std::vector<std::string> passes;
     int points = 0;
     for (;;) {

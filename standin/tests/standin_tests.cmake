@@ -9,7 +9,8 @@ suite_add_test(standin_tests LABEL standin
     ${CMAKE_CURRENT_LIST_DIR}/program_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/service_method_table_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scanner_test.cpp
-  LIBS brindlex_standin_core simscanner suite_test_support)
+    ${CMAKE_CURRENT_LIST_DIR}/scan_test.cpp
+  LIBS brindlex_standin_core brindlex_standin_geometry simscanner suite_test_support)
 if(TARGET standin_tests)
   add_dependencies(standin_tests brindlex-standin)
   target_include_directories(standin_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src

@@ -29,6 +29,24 @@ std::unique_ptr<brindlex::Address> Standin::clientAddress() const {
 
 int Standin::port() const { return folder_ ? 0 : server_.port(); }
 
+namespace {
+
+std::vector<int> idsOf(const Json::Value& ids) {
+    std::vector<int> out;
+    for (const Json::Value& id : ids) {
+        out.push_back(id.asInt());
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<int> Standin::alivePointClouds() const {
+    return idsOf(server_.serviceObjects()["point_clouds"]);
+}
+
+std::vector<int> Standin::aliveMeshes() const { return idsOf(server_.serviceObjects()["meshes"]); }
+
 void Standin::stop() { server_.stop(); }
 
 void Standin::start() { server_.start(address_); }

@@ -6,7 +6,10 @@
 #include "firmware/firmware_settings.h"
 #include "model/mesh_node.h"
 #include "model/scene.h"
+#include "scan/anvora.h"
 #include "scan/camera.h"
+#include "scan/library.h"
+#include "scan/preset.h"
 #include "scan/settings.h"
 #include "scan/velmarine_selection.h"
 #include "util/save_file_filters.h"
@@ -49,14 +52,22 @@ public:
           preferences(preferences),
           ownStore(preferences ? nullptr : std::make_unique<QSettings>()),
           settings(store()),
-          firmwareSettings(store()) {}
+          firmwareSettings(store()),
+          preset(Preset::allPresets().at(0)),
+          anvora(settings, brindlex.jsonRpc()) {}
 
     QSettings* store() const { return preferences ? preferences->settings() : ownStore.get(); }
 
     std::string address;
     brindlex::BrindlexQt& brindlex;
     EditorGLWidget* view;
+    Library library;
     VelmarineSelection velmarineSelection;
+    // Made here, then owned by the view's scene; owned here without a view.
+    PointCloudNode* pointCloudNode = new PointCloudNode;
+    std::unique_ptr<PointCloudNode> ownPointCloudNode;
+    // The live list of the running scan (newLivePointList).
+    std::weak_ptr<PointCloudNode::PointList> livePoints;
     // Owned by the view's scene.
     MeshNode* meshNode = nullptr;
     std::shared_ptr<LibZaziv::Mesh> mesh;
@@ -67,13 +78,21 @@ public:
     Settings settings;
     Vantrell::FirmwareSettings firmwareSettings;
     CloseHandler closeHandler;
+    Preset preset;
+    Anvora anvora;
     Gallerion::ZazivID remoteZazivID;
 };
 
 Context::Context(const std::string& address, brindlex::BrindlexQt& brindlex,
                  QNetworkAccessManager* networkAccessManager, Preferences* preferences,
                  EditorGLWidget* view)
-    : d(std::make_unique<Private>(address, brindlex, networkAccessManager, preferences, view)) {}
+    : d(std::make_unique<Private>(address, brindlex, networkAccessManager, preferences, view)) {
+    if (d->view) {
+        d->view->scene()->addPart(d->pointCloudNode);
+    } else {
+        d->ownPointCloudNode.reset(d->pointCloudNode);
+    }
+}
 
 Context::~Context() = default;
 
@@ -99,6 +118,14 @@ Vantrell::ViewModel& Context::viewModel() const {
 }
 
 const std::string& Context::serviceAddress() const { return d->address; }
+
+Library& Context::library() const { return d->library; }
+
+Anvora& Context::anvora() const { return d->anvora; }
+
+const Preset& Context::preset() const { return d->preset; }
+
+void Context::setPreset(const Preset& preset) { d->preset = preset; }
 
 Gallerion::ZazivID Context::remoteZazivID() const { return d->remoteZazivID; }
 
@@ -126,6 +153,7 @@ void Context::loadMesh(const QString& path) { loadMesh(path.toUtf8().toStdString
 void Context::showMesh() {
     if (!d->mesh || !d->view) return;
     removeMeshNode();
+    d->pointCloudNode->setPoints(PointCloudNode::PointList());
     auto* node = new MeshNode(d->mesh, nullptr);
     node->setSelectable(false);
     d->view->scene()->addPart(node);
@@ -183,6 +211,35 @@ void Context::resetView() {
 
 void Context::addSceneWidget(QWidget* widget) {
     if (d->view) d->view->assemblyScene()->addWidget(widget);
+}
+
+PointCloudNode* Context::pointCloudNode() const { return d->pointCloudNode; }
+
+void Context::showPointCloud(const PointCloudNode::PointList& points) {
+    const std::shared_ptr<PointCloudNode::PointList> live = d->livePoints.lock();
+    if (live && live.get() == &points) {
+        d->pointCloudNode->setGrowingPoints(live);
+    } else {
+        d->pointCloudNode->setPoints(points);
+    }
+    emit redrawView3D();
+    emit showView3D();
+}
+
+void Context::showPointCloud(PointCloudNode::PointList&& points) {
+    d->pointCloudNode->setPoints(std::move(points));
+    emit redrawView3D();
+    emit showView3D();
+}
+
+std::shared_ptr<PointCloudNode::PointList> Context::newLivePointList() {
+    auto list = std::make_shared<PointCloudNode::PointList>();
+    d->livePoints = list;
+    return list;
+}
+
+void Context::addRenderable(const std::shared_ptr<Renderable>& renderable) {
+    if (d->view) d->view->assemblyScene()->addRenderable(renderable);
 }
 
 void Context::restartBrindlexSafely() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gallerion/zaziv_id.h"
+#include "model/point_cloud_node.h"
+#include "scan/parameter_set.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -15,6 +17,7 @@ class JsonRpc;
 class Preferences;
 class QNetworkAccessManager;
 class QWidget;
+class Renderable;
 
 namespace brindlex {
 class BrindlexQt;
@@ -33,6 +36,9 @@ class ViewModel;
 
 namespace Scan {
 
+class Anvora;
+class Library;
+class Preset;
 class Settings;
 class VelmarineSelection;
 
@@ -53,6 +59,10 @@ public:
             EditorGLWidget* view);
     ~Context() override;
 
+    // The arguments of the scanner's service methods as scans send them;
+    // steps read and change them directly.
+    ParameterSet parameters;
+
     brindlex::BrindlexQt& brindlexQt() const;
     // The engine every service method wrapper is invoked with.
     JsonRpc& jsonRpc() const;
@@ -67,6 +77,14 @@ public:
     Vantrell::ViewModel& viewModel() const;
     // The address the window talks to.
     const std::string& serviceAddress() const;
+
+    // The scan library: the scans folder and the last archive saved.
+    Library& library() const;
+    // The list of merged scans.
+    Anvora& anvora() const;
+    // The preset of the next scan: the first of the presets at first.
+    const Preset& preset() const;
+    void setPreset(const Preset& preset);
 
     // The sharing-service thing of the current scan; 0 (invalid) for none.
     Gallerion::ZazivID remoteZazivID() const;
@@ -101,6 +119,22 @@ public:
     void resetView();
     // Embeds the widget in the 3D view's graphics scene.
     void addSceneWidget(QWidget* widget);
+
+    // The node that shows point clouds in the 3D view.
+    PointCloudNode* pointCloudNode() const;
+    // Shows the points in the 3D view (a copy of them, unless the list is
+    // the live one below), then asks for a repaint and for the view to come
+    // forward.
+    void showPointCloud(const PointCloudNode::PointList& points);
+    void showPointCloud(PointCloudNode::PointList&& points);
+    // A new, empty list for the points of a running scan. Given to
+    // showPointCloud it is shown as it is, without a copy, and each frame
+    // uploads only the points added since the last one: whoever holds it
+    // may only append to it.
+    std::shared_ptr<PointCloudNode::PointList> newLivePointList();
+    // Draws the renderable in the 3D view after its scene for as long as
+    // someone keeps it.
+    void addRenderable(const std::shared_ptr<Renderable>& renderable);
 
 signals:
     void showCameraWidget();

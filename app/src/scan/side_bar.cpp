@@ -3,6 +3,7 @@
 #include "scan/connect_step_widget.h"
 #include "scan/context.h"
 #include "scan/placeholder_step_widget.h"
+#include "scan/preset_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
 
@@ -75,8 +76,8 @@ const StepRow kSteps[] = {
      nullptr, kRouter, kRouter, kRouter},
     {SideBar::CameraCalibration, "Scan::CameraCalibrationStepWidget", "Camera Calibration", nullptr,
      kRouter, kRouter, kRouter},
-    {SideBar::Preset, "Scan::PresetStepWidget", "Choose a Preset", nullptr, kRouter, kRouter,
-     SideBar::ScanAndMesh},
+    {SideBar::Preset, "Scan::PresetStepWidget", "Choose a Preset", &make<PresetStepWidget>, kRouter,
+     kRouter, SideBar::ScanAndMesh},
     {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", nullptr, kRouter,
      SideBar::ScanFailed, SideBar::ScanComplete},
     {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished", nullptr, kRouter,

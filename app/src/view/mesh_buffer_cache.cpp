@@ -175,6 +175,11 @@ void MeshBufferCache::release(const LibZaziv::Mesh* mesh, QOpenGLContextGroup* g
     CacheState& cache = state();
     const auto found = cache.entries.find(mesh);
     if (found != cache.entries.end() && found->second.expired()) cache.entries.erase(found);
+    release(group, buffer);
+}
+
+void MeshBufferCache::release(QOpenGLContextGroup* group, unsigned int buffer) {
+    CacheState& cache = state();
     if (!group) return;  // gone, and its buffers with it
     if (currentIn(group)) {
         QOpenGLContext::currentContext()->functions()->glDeleteBuffers(1, &buffer);

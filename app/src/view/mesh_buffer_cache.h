@@ -30,6 +30,8 @@ public:
     // its set any more. Needs no current context (MeshBuffers' destructor).
     static void release(const LibZaziv::Mesh* mesh, QOpenGLContextGroup* group,
                         unsigned int buffer);
+    // The same for a buffer that belongs to no mesh (a point cloud's, say).
+    static void release(QOpenGLContextGroup* group, unsigned int buffer);
     // Frees the queued buffers of the current context's group; leaves the
     // others queued, drops those whose group has gone (and took them along).
     static void deletePending();

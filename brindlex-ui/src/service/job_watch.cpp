@@ -43,6 +43,10 @@ int JobWatch::jobID() const { return d->jobId; }
 
 Job JobWatch::job() const { return d->service->jobFromID(d->jobId); }
 
+Job::Progress JobWatch::progressFrom(std::size_t firstPoint) const {
+    return d->service->jobProgress(d->jobId, firstPoint);
+}
+
 void JobWatch::setJobID(const Job::ID id) {
     BRINDLEX_UI_LOG(LogInfo, d->prefix() + QStringLiteral(": set job ID ") + QString::number(id));
     d->jobId = id;

@@ -64,6 +64,10 @@ public:
     // Raise std::out_of_range when there is no such port or job.
     Port portFromName(const std::string& name) const;
     Job jobFromID(Job::ID id) const;
+    // The job's progress with only its points from `firstPoint` on: a scan's
+    // points can be followed as they come without copying those read before.
+    // Raises std::out_of_range when there is no such job.
+    Job::Progress jobProgress(Job::ID id, std::size_t firstPoint) const;
 
     // Starts a print job and returns its id. Raises JsonRpcException for an
     // error reply and std::runtime_error for any other failure.

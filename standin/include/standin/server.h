@@ -116,6 +116,10 @@ public:
     // "user_calibration", "lasers", "turntable_angle", "exposure",
     // "camera_device_path"}, ...]; empty before start.
     Json::Value scanners() const;
+    // The point clouds and meshes alive in the service (made and not
+    // destroyed): {"point_clouds": [id, ...], "meshes": [id, ...]}, ids
+    // ascending; empty lists before start.
+    Json::Value serviceObjects() const;
     int openConnections() const;
 
     // Runs a control method ("standin.answer", ...) as if received on the

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -36,6 +37,11 @@ public:
 
     standin::Server& server() { return server_; }
     standin::Server* operator->() { return &server_; }
+
+    // The ids of the point clouds and meshes alive in the service (made and
+    // not destroyed), ascending.
+    std::vector<int> alivePointClouds() const;
+    std::vector<int> aliveMeshes() const;
 
     // Closes every connection and stops listening.
     void stop();

@@ -100,7 +100,7 @@ void AssemblyScene::setDragView(DragView* dragView) {
     dragView->addToScene(this);
 }
 
-void AssemblyScene::addRenderable(const std::shared_ptr<Renderable>& renderable) {
+void AssemblyScene::addRenderable(const std::weak_ptr<Renderable>& renderable) {
     d->renderables.push_back(renderable);
     update(QRectF());
 }

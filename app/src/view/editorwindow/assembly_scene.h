@@ -41,8 +41,8 @@ public:
     // scene.
     void setDragView(DragView* dragView);
     // Draws the renderable after the plate for as long as someone else keeps
-    // it; the drawing order is the order of adding.
-    void addRenderable(const std::shared_ptr<Renderable>& renderable);
+    // it; the drawing order is the order of adding. Repaints at once.
+    void addRenderable(const std::weak_ptr<Renderable>& renderable);
 
 signals:
     void mousePressed(QGraphicsSceneMouseEvent* event);

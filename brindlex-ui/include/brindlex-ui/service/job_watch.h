@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     // The client's current record of the job (std::exception when it holds
     // none).
     brindlex::Job job() const;
+    // The job's progress with only its points from `firstPoint` on, for
+    // following a scan's points without copying them all at every update
+    // (std::exception when the client holds no record of the job).
+    brindlex::Job::Progress progressFrom(std::size_t firstPoint) const;
 
 signals:
     void changed(const brindlex::Job::ID id);

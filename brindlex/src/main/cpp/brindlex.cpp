@@ -419,6 +419,15 @@ Job Brindlex::jobFromID(Job::ID id) const {
     return it->second;
 }
 
+Job::Progress Brindlex::jobProgress(Job::ID id, std::size_t firstPoint) const {
+    TableLock lock(d->jobsLock);
+    auto it = d->jobs.find(id);
+    if (it == d->jobs.end()) {
+        throw std::out_of_range("No job with id " + std::to_string(id));
+    }
+    return JobPrivate::of(it->second).progressFrom(firstPoint);
+}
+
 Job::ID Brindlex::print(const MachineName& machine, const std::string& inputFile,
                         const SlicerConfiguration& configuration,
                         const std::vector<std::string>& materials, bool hasStartEnd) {

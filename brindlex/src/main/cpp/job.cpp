@@ -95,6 +95,18 @@ JobPrivate::Data JobPrivate::data() const {
     return current;
 }
 
+Job::Progress JobPrivate::progressFrom(std::size_t firstPoint) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    Job::Progress progress;
+    progress.name = current.progress.name;
+    progress.progress = current.progress.progress;
+    const ScanPointCloud& points = current.progress.points;
+    if (firstPoint < points.size()) {
+        progress.points.assign(points.begin() + std::ptrdiff_t(firstPoint), points.end());
+    }
+    return progress;
+}
+
 JobPrivate::Data JobPrivate::dataWithoutPoints() const {
     std::lock_guard<std::mutex> lock(mutex);
     Data copy;

@@ -44,6 +44,8 @@ public:
     static void appendPoints(ScanPointCloud& points, const ScanPointCloud& added);
 
     Data data() const;
+    // The progress with the points from `firstPoint` on only.
+    Job::Progress progressFrom(std::size_t firstPoint) const;
     // Everything but the points, which only grow: an update copies the
     // small fields and appends the new points, so following a scan stays
     // linear in its size.
