@@ -2,11 +2,17 @@
 
 #include <app_support/test_meshes.h>
 #include <scan/velmarine_selection.h>
+#include <view/editorwindow/editor_gl_widget.h>
 
 #include <testsupport/qt/wait.h>
 
 #include <zaziv/instance.h>
 #include <zaziv/zaziv.h>
+
+#include <viewkit/ground.h>
+
+#include <QDir>
+#include <QGLWidget>
 
 #include <sstream>
 
@@ -24,16 +30,24 @@ standin::Scenario scannerScenario() {
 
 }  // namespace
 
-ScanSharingTest::ScanSharingTest(gallerion_standin::Scenario webScenario)
+ScanSharingTest::ScanSharingTest(gallerion_standin::Scenario webScenario, bool withView)
     : web(std::move(webScenario)),
       service(scannerScenario()),
       preferences(Vantrell::Version(2, 4, 1, 43), nullptr) {
+    // The things folder the program makes at its start, where scans go.
+    QDir().mkpath(home.thingsPath());
     env.set("GALLERION_CLIENT_ID", gallerion_standin::Scenario::defaultClientId);
     env.set("GALLERION_CLIENT_SECRET_FILE",
             files.write("client-secret",
                         std::string(gallerion_standin::Scenario::defaultClientSecret) + "\n"));
+    if (withView) {
+        static QGLWidget* shared = new QGLWidget;
+        view = std::make_unique<EditorGLWidget>(connection, &preferences, *shared,
+                                                Vantrell::Ground::Circle,
+                                                Vantrell::Ground::MachineBounds, nullptr);
+    }
     context = std::make_unique<Scan::Context>(service.address(), connection, &web.manager,
-                                              &preferences, nullptr);
+                                              &preferences, view.get());
     connection.connectToDaemon(*service.clientAddress());
 }
 

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+class EditorGLWidget;
+
 namespace LibZaziv {
 class Zaziv;
 }
@@ -34,8 +36,11 @@ namespace apptest {
 // takes 640 x 480 pictures, the preferences and the window's context.
 class ScanSharingTest : public ::testing::Test {
 protected:
+    // With a view, the window's 3D view shows the scans (it needs an X
+    // server with OpenGL).
     explicit ScanSharingTest(
-        gallerion_standin::Scenario web = gallerion_standin::Scenario::defaults());
+        gallerion_standin::Scenario web = gallerion_standin::Scenario::defaults(),
+        bool withView = false);
     ~ScanSharingTest() override;
 
     // Stores the scenario user's token as the signed-in user's.
@@ -59,6 +64,7 @@ protected:
     testsupport::Standin service;
     brindlex::BrindlexQt connection;
     Preferences preferences;
+    std::unique_ptr<EditorGLWidget> view;
     std::unique_ptr<Scan::Context> context;
 };
 

@@ -16,3 +16,12 @@ suite_add_test(scan-sharing-tests LABEL scan
           ${_scan_sharing_tests}/scan_share_dialog_test.cpp
           ${_scan_sharing_tests}/scan_sharing_dialogs_test.cpp
   LIBS suite_app app_program_home app_test_support suite_test_support_qt)
+
+# The last step of a scan shows the scan in the window's 3D view: on an X
+# server.
+suite_add_test(scan-finished-step-tests LABEL scan XVFB
+  SOURCES ${_scan_sharing_tests}/gallerion_standin_client.cpp
+          ${_scan_sharing_tests}/scan_sharing_fixture.cpp
+          ${_scan_sharing_tests}/widget_lookup.cpp
+          ${_scan_sharing_tests}/scan_finished_step_test.cpp
+  LIBS suite_app app_program_home app_test_support suite_test_support_qt)

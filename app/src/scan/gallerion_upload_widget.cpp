@@ -7,6 +7,7 @@
 #include "scan/gallerion_private_sync.h"
 #include "scan/gallerion_publish.h"
 #include "scan/gallerion_scan_defaults.h"
+#include "scan/library.h"
 #include "util/fonts.h"
 #include "widgets/user_widget.h"
 
@@ -28,8 +29,6 @@ namespace Scan {
 namespace {
 
 constexpr int kMaxNameLength = 50;
-
-QString lastScanArchivePath(Context&) { throw std::runtime_error("No previous archive"); }
 
 }  // namespace
 
@@ -89,7 +88,7 @@ GallerionUploadWidget::GallerionUploadWidget(Context& context,
     d->descriptionEdit->setPlainText(defaultZazivDescription());
     d->nameEdit->setMaxLength(kMaxNameLength);
     try {
-        d->nameEdit->setText(QFileInfo(lastScanArchivePath(context)).completeBaseName());
+        d->nameEdit->setText(QFileInfo(context.library().lastScanArchivePath()).completeBaseName());
     } catch (const std::exception& e) {
         BRINDLEX_LOG_ERROR << e.what() << std::endl;
     }

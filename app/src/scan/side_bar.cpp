@@ -4,6 +4,7 @@
 #include "scan/context.h"
 #include "scan/placeholder_step_widget.h"
 #include "scan/preset_step_widget.h"
+#include "scan/scan_finished_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
 
@@ -80,8 +81,8 @@ const StepRow kSteps[] = {
      kRouter, SideBar::ScanAndMesh},
     {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", nullptr, kRouter,
      SideBar::ScanFailed, SideBar::ScanComplete},
-    {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished", nullptr, kRouter,
-     kRouter, kRouter},
+    {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished",
+     &make<ScanFinishedStepWidget>, kRouter, kRouter, kRouter},
     {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", nullptr, kRouter, kRouter,
      kRouter},
     {SideBar::Capture, "Scan::CaptureStepWidget", "Capture Utility", nullptr, kRouter, kRouter,
