@@ -3,16 +3,17 @@
 # one of its programs:  ./run.sh [program] [arguments...]
 # The default program is loomstead, against the background service's
 # stand-in when no service answers; without a display it runs on a virtual
-# screen and leaves a screenshot.
+# screen and leaves a screenshot. The scanner program velmarine runs the same
+# way, its stand-in with a simulated scanner plugged in.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
-programs=(loomstead thingcli)
+programs=(loomstead velmarine thingcli)
 default_program=loomstead
 # The background service's stand-in can be run on its own, and is started
 # for the programs that talk to the service (see start_standin_if_needed).
 programs+=(brindlex-standin)
-service_programs=(loomstead)
+service_programs=(loomstead velmarine)
 # The stand-in of the sharing service's web services and of the firmware
 # catalogue can be run on its own too; with SUITE_WEB_STANDIN=1 it is started
 # for the programs that use those services (see start_web_standin).
@@ -70,6 +71,7 @@ service_address() {
 # when nothing answers there; sets standin_pid (empty when not started).
 standin_pid=""
 standin_log=""
+standin_scenario=""
 start_standin_if_needed() {
   local address host port log
   address="$(service_address "$@")"
@@ -85,7 +87,14 @@ start_standin_if_needed() {
     *) return 0 ;;
   esac
   log="$(mktemp "${TMPDIR:-/tmp}/brindlex-standin.XXXXXX")"
-  "$dir/bin/brindlex-standin" --socket "$address" >"$log" 2>&1 &
+  local scenario=()
+  if [ "$program" = velmarine ]; then
+    # One simulated scanner, calibrated, with the sample vase on its turntable.
+    standin_scenario="$(mktemp "${TMPDIR:-/tmp}/brindlex-standin-scenario.XXXXXX")"
+    echo '{"scanners": [{"port_name": "ttyACM0"}]}' >"$standin_scenario"
+    scenario=(--scenario "$standin_scenario")
+  fi
+  "$dir/bin/brindlex-standin" --socket "$address" "${scenario[@]}" >"$log" 2>&1 &
   standin_pid=$!
   for _ in $(seq 50); do
     grep -q '^listening on' "$log" && break
@@ -94,7 +103,7 @@ start_standin_if_needed() {
       # the program uses that one.
       grep -q "something already answers there" "$log" ||
         echo "run.sh: brindlex-standin did not start: $(cat "$log")" >&2
-      standin_pid=""; rm -f "$log"; return 0
+      standin_pid=""; rm -f "$log" "$standin_scenario"; return 0
     fi
     sleep 0.1
   done
@@ -107,7 +116,7 @@ stop_standin() {
   kill "$standin_pid" 2>/dev/null || true
   wait "$standin_pid" 2>/dev/null || true
   standin_pid=""
-  rm -f "$standin_log"
+  rm -f "$standin_log" "$standin_scenario"
 }
 
 # Starts gallerion-standin in the background, its test authority kept in
@@ -163,22 +172,24 @@ stop_standins() {
 }
 
 # Without a display, the program runs on a virtual screen of its own until
-# its window shows the model; a screenshot of that screen is kept, and the
-# program is closed again.
+# its window shows the model (the scanner program: its first step); a
+# screenshot of that screen is kept, and the program is closed again.
 run_headless() {
   suite_install_packages "${SUITE_HEADLESS_PACKAGES[@]}" >&2
-  local work shot has_file=no arg
+  local work shot has_file=no arg close_key=ctrl+w
   for arg in "$@"; do [ "${arg#-}" = "$arg" ] && has_file=yes; done
-  work="$(mktemp -d "${TMPDIR:-/tmp}/loomstead-headless.XXXXXX")"
+  # The scanner program opens no files and closes with Quit.
+  if [ "$program" = velmarine ]; then has_file=yes; close_key=ctrl+q; fi
+  work="$(mktemp -d "${TMPDIR:-/tmp}/$program-headless.XXXXXX")"
   if [ "$has_file" = no ]; then
     # Something to look at: a 20 mm cube.
     "$SUITE_ROOT/scripts/write_cube_stl.sh" "$work/cube.stl"
     set -- "$@" "$work/cube.stl"
   fi
-  shot="$(mktemp "${TMPDIR:-/tmp}/loomstead-screenshot.XXXXXX.png")"
+  shot="$(mktemp "${TMPDIR:-/tmp}/$program-screenshot.XXXXXX.png")"
   echo "run.sh: no display; running $program on a virtual screen" >&2
   local status=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  SCREENSHOT_CLOSE_KEY="$close_key" xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$SUITE_ROOT/scripts/screenshot_program.sh" "$shot" "$dir/bin/$program" "$@" || status=$?
   rm -rf "$work"
   if [ "$status" -eq 0 ]; then

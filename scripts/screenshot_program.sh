@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a graphical program on the current (virtual) display until its window
 # is shown and drawn, saves a screenshot of the whole screen, then closes the
-# window with the standard Close key (Ctrl+W) and waits for the program:
+# window with the standard Close key (Ctrl+W; SCREENSHOT_CLOSE_KEY names
+# another, as xdotool writes it) and waits for the program:
 #   screenshot_program.sh <screenshot.png> <program> [arguments...]
 # Exits non-zero when the window does not appear; the program is stopped
 # then (and when it does not end after its window closed).
@@ -37,7 +38,7 @@ done
 import -silent -window root "$shot"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool key --clearmodifiers ctrl+w
+xdotool key --clearmodifiers "${SCREENSHOT_CLOSE_KEY:-ctrl+w}"
 for _ in $(seq 80); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.25

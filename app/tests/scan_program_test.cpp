@@ -83,15 +83,20 @@ TEST(VelmarineHelp, PrintsThePrintingProgramsUsageWithoutADisplay) {
     }
 }
 
-// A printing program that writes where it is and its arguments, one a
-// line, into the file $LOOMSTEAD_RECORD.
+// A printing program that waits for the file $LOOMSTEAD_RECORD.go (for at
+// most 20 s), then writes where it is, where its standard output goes and
+// its arguments, one a line, into the file $LOOMSTEAD_RECORD.
 void writeStub(const QString& folder) {
     QDir().mkpath(folder);
     QFile stub(folder + "/loomstead");
     ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
     stub.write(
         "#!/bin/sh\n"
-        "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+        "output=$(readlink /proc/$$/fd/1)\n"
+        "n=0\n"
+        "while [ ! -e \"$LOOMSTEAD_RECORD.go\" ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); "
+        "done\n"
+        "{ printf '%s\\n' \"$0\" \"$output\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
         "> \"$LOOMSTEAD_RECORD.part\" && mv \"$LOOMSTEAD_RECORD.part\" \"$LOOMSTEAD_RECORD\"\n");
     stub.close();
     stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -139,6 +144,7 @@ TEST(OpenInLoomstead, FindsThePrintingProgramBesideThenOnThePathNeverInTheWorkin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(record);
+        QFile::remove(record + ".go");
         QFile::remove(installed + "/loomstead");
         if (c.beside) writeStub(installed);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -157,11 +163,16 @@ TEST(OpenInLoomstead, FindsThePrintingProgramBesideThenOnThePathNeverInTheWorkin
             EXPECT_FALSE(QFileInfo::exists(record));
             continue;
         }
-        // The printing program keeps running on its own; the launch is over
-        // when its record appears.
+        // The launcher has ended; the printing program runs on and writes
+        // its record once told to.
+        EXPECT_FALSE(QFileInfo::exists(record));
+        QFile go(record + ".go");
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        go.close();
         ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(record); }));
-        EXPECT_EQ(lines(record),
-                  (std::vector<std::string>{c.expectedProgram.toStdString(), scan.toStdString()}));
+        // One argument however many spaces; nothing is read from its output.
+        EXPECT_EQ(lines(record), (std::vector<std::string>{c.expectedProgram.toStdString(),
+                                                           "/dev/null", scan.toStdString()}));
         const std::string started =
             "log: Process \"" + c.expectedProgram.toStdString() + "\" started successfully";
         EXPECT_NE(output.out.find(started), std::string::npos) << output.out;

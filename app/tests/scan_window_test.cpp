@@ -13,8 +13,10 @@
 #include <scan/velmarine_start_up.h>
 #include <scan/velmarine_style.h>
 #include <scan/window.h>
+#include "controller/editor_event_handler.h"
 #include "core/preferences.h"
 #include "view/close_handler.h"
+#include "view/editorwindow/editor_gl_widget.h"
 
 #include <app_support/application_under_test.h>
 #include <app_support/program_home.h>
@@ -26,6 +28,7 @@
 #include <testsupport/standin.h>
 
 #include <brindlex-ui/service/brindlex_qt.h>
+#include <viewkit/azimuth_zenith_controller.h>
 
 #include <json/value.h>
 
@@ -333,6 +336,15 @@ TEST_F(ScanWindowTest, TheViewMenuFollowsThePageShownAndASavedScanEnablesItsEntr
     // The program's style (the style sheet, which wraps it, is not set
     // here).
     EXPECT_NE(qobject_cast<Scan::VelmarineStyle*>(QApplication::style()), nullptr);
+    // The camera of the 3D view starts at its home, looking at the turntable.
+    auto* view3D = window->findChild<EditorGLWidget*>();
+    ASSERT_NE(view3D, nullptr);
+    const Vantrell::AzimuthZenithController& camera =
+        view3D->eventHandler()->azimuthZenithController();
+    EXPECT_FLOAT_EQ(camera.zenith(), -5);
+    EXPECT_FLOAT_EQ(camera.zoom(), 0.15f);
+    EXPECT_EQ(camera.translation(), QVector3D(0, -15, -100));
+
     const std::vector<QString> view = {"Home View", "Top View", "Side View", "Front View"};
     emit window->context().showView3D();
     EXPECT_EQ(enabled(*window, view), std::vector<bool>(4, true));

@@ -2,6 +2,7 @@
 // application tree, and the resource list velmarine_images.qrc naming them:
 //   velmarine/logo.png                  the side bar's logo
 //   velmarine/velmarine.ico             the window and about-box icon
+//   velmarine/velmarine.png             the same icon for the desktop entry
 //   velmarine/service_unavailable.png   the central picture while the
 //                                       background service is away
 //   velmarine/no_scanner_connected.png  the central picture while no scanner
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     const bool ok =
         save(draw(200, 48, drawLogo), QStringLiteral("velmarine/logo.png"), "PNG") &&
         save(draw(128, 128, drawIcon), QStringLiteral("velmarine/velmarine.ico"), "ICO") &&
+        save(draw(128, 128, drawIcon), QStringLiteral("velmarine/velmarine.png"), "PNG") &&
         save(draw(width, height, [&](QPainter& p) { drawMessagePicture(p, width, height, true); }),
              QStringLiteral("velmarine/service_unavailable.png"), "PNG") &&
         save(draw(width, height, [&](QPainter& p) { drawMessagePicture(p, width, height, false); }),
