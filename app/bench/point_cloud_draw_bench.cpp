@@ -6,6 +6,9 @@
 //   baseline_ms: the minimal program's frame
 //   view_ms, view_per_baseline: the view as shown
 //   points_only_ms, points_only_per_baseline: the view without sky and plate
+//   baseline_lit_ms, points_only_per_baseline_lit: the minimal program with
+//     the points' normals lighting them, as the view draws them
+//   empty_view_ms: the view without sky, plate or points
 // Target: points_only_per_baseline under 1.5. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/test/bin/app_point_cloud_draw_bench
 #include "core/preferences.h"
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -67,7 +71,8 @@ std::vector<Point> scanPoints(int count) {
 // node's size and colour, nothing else.
 class MinimalPointView : public QGLWidget {
 public:
-    explicit MinimalPointView(const std::vector<Point>& points) : points_(points) {}
+    // Lit: the points' normals go with them and light them, as in the view.
+    MinimalPointView(const std::vector<Point>& points, bool lit) : points_(points), lit_(lit) {}
 
 protected:
     void initializeGL() override {
@@ -78,8 +83,13 @@ protected:
         for (const Point& p : points_) positions.insert(positions.end(), {p.x, p.y, p.z});
         gl_->glGenBuffers(1, &buffer_);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)),
-                          positions.data(), GL_STATIC_DRAW);
+        if (lit_) {
+            gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points_.size() * sizeof(Point)),
+                              points_.data(), GL_STATIC_DRAW);
+        } else {
+            gl_->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(float)),
+                              positions.data(), GL_STATIC_DRAW);
+        }
         gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
         glEnable(GL_DEPTH_TEST);
     }
@@ -97,8 +107,19 @@ protected:
         glColor3f(0.75f, 0.7f, 0.7f);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        if (lit_) {
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glEnable(GL_COLOR_MATERIAL);
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glNormalPointer(GL_FLOAT, sizeof(Point),
+                            reinterpret_cast<const void*>(offsetof(Point, nx)));
+            glVertexPointer(3, GL_FLOAT, sizeof(Point), nullptr);
+        } else {
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        }
         glDrawArrays(GL_POINTS, 0, GLsizei(points_.size()));
+        glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
         gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
         glPointSize(1.0f);
@@ -106,6 +127,7 @@ protected:
 
 private:
     const std::vector<Point>& points_;
+    bool lit_;
     QOpenGLFunctions_2_1* gl_ = nullptr;
     GLuint buffer_ = 0;
 };
@@ -156,6 +178,8 @@ void BM_DrawPointCloud(benchmark::State& state) {
     double baseline = 0;
     double view = 0;
     double pointsOnly = 0;
+    double baselineLit = 0;
+    double emptyView = 0;
     // The smoke run may have no OpenGL (offscreen): nothing to time then.
     if (!QGLWidget().isValid()) {
         for (auto _ : state) {
@@ -164,17 +188,20 @@ void BM_DrawPointCloud(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        {
-            MinimalPointView minimal(points);
+        const auto minimalFrameMs = [&](bool lit) {
+            MinimalPointView minimal(points, lit);
             minimal.resize(kWidth, kHeight);
             minimal.show();
-            if (!QTest::qWaitForWindowExposed(&minimal)) break;
-            baseline = medianFrameMs(frames, [&] {
+            if (!QTest::qWaitForWindowExposed(&minimal)) return 0.0;
+            return medianFrameMs(frames, [&] {
                 minimal.updateGL();
                 minimal.makeCurrent();
                 glFinish();
             });
-        }
+        };
+        baseline = minimalFrameMs(false);
+        baselineLit = minimalFrameMs(true);
+        emptyView = viewFrameMs({}, false, frames);
         pointsOnly = viewFrameMs(points, false, frames);
         view = viewFrameMs(points, true, frames);
     }
@@ -184,6 +211,9 @@ void BM_DrawPointCloud(benchmark::State& state) {
     state.counters["view_per_baseline"] = baseline > 0 ? view / baseline : 0;
     state.counters["points_only_ms"] = pointsOnly;
     state.counters["points_only_per_baseline"] = baseline > 0 ? pointsOnly / baseline : 0;
+    state.counters["baseline_lit_ms"] = baselineLit;
+    state.counters["empty_view_ms"] = emptyView;
+    state.counters["points_only_per_baseline_lit"] = baselineLit > 0 ? pointsOnly / baselineLit : 0;
 }
 BENCHMARK(BM_DrawPointCloud)
     ->Arg(1000000)

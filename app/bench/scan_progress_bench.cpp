@@ -87,7 +87,8 @@ public:
     Session() {
         // Connected first, so that it runs first of all the receivers of
         // each report: the start of the GUI thread's work on it.
-        QObject::connect(&connection, &brindlex::BrindlexQt::jobChanged,
+        // (With a receiver of the GUI thread, so that it runs there, queued.)
+        QObject::connect(&connection, &brindlex::BrindlexQt::jobChanged, &connection,
                          [this](int) { start = threadSeconds(); });
         connection.connectToDaemon(*standin.clientAddress());
         context = std::make_unique<Scan::Context>(standin.address(), connection, nullptr, nullptr,
@@ -169,14 +170,15 @@ void BM_ScanProgress(benchmark::State& state) {
         }
         flow.disconnect();
         int copies = 0;
-        QObject::connect(&session.connection, &brindlex::BrindlexQt::jobChanged, [&](int id) {
-            if (id != copyJob) return;
-            const brindlex::ScanPointCloud points =
-                session.connection.jobFromID(id).progress().points;
-            session.context->showPointCloud(points);
-            session.lastEnd = threadSeconds();
-            ++copies;
-        });
+        QObject::connect(&session.connection, &brindlex::BrindlexQt::jobChanged,
+                         &session.connection, [&](int id) {
+                             if (id != copyJob) return;
+                             const brindlex::ScanPointCloud points =
+                                 session.connection.jobFromID(id).progress().points;
+                             session.context->showPointCloud(points);
+                             session.lastEnd = threadSeconds();
+                             ++copies;
+                         });
         copyTiming = timingOf(session.drive(copyJob, updates, pointsPerUpdate, copies));
     }
     state.counters["points"] = double(updates) * pointsPerUpdate;

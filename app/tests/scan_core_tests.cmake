@@ -13,6 +13,7 @@ suite_add_test(scan-core-tests LABEL scan
     ${_scan_core_tests}/scan_anvora_test.cpp
     ${_scan_core_tests}/scan_flows_test.cpp
     ${_scan_core_tests}/scan_preset_step_test.cpp
+    ${_scan_core_tests}/scan_core_dialogs_test.cpp
   LIBS suite_app app_program_home suite_test_support_qt)
 suite_add_test(scan-core-gl-tests LABEL scan XVFB
   SOURCES ${_scan_core_tests}/editor_view_fixture.cpp

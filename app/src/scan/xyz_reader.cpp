@@ -96,13 +96,69 @@ struct PieceResult {
     std::string failedText;
 };
 
+// The common field, read in one pass: [+-]digits[.digits] with at most 15
+// digits in all and no exponent, ending at `end` or at the first byte that
+// is not part of it. Sets `value` and returns where it stopped; returns null
+// when the field is not of that form (the caller then reads the line the
+// general way).
+const char* quickField(const char* p, const char* end, float& value) {
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    for (; p != end && unsigned(*p - '0') < 10; ++p, ++digits) {
+        mantissa = mantissa * 10 + unsigned(*p - '0');
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        for (; p != end && unsigned(*p - '0') < 10; ++p, ++digits, --scale) {
+            mantissa = mantissa * 10 + unsigned(*p - '0');
+        }
+    }
+    if (digits == 0 || digits > 15) return nullptr;
+    if (p != end && (*p == 'e' || *p == 'E')) return nullptr;
+    const double magnitude = scale == 0 ? double(mantissa) : double(mantissa) / kPowers[-scale];
+    value = float(negative ? -magnitude : magnitude);
+    return p;
+}
+
+// Reads a line of six quick fields separated by single spaces and ended by
+// "\n", "\r\n" or `end`; returns the start of the next line, or null when
+// the line is of another form.
+const char* quickLine(const char* p, const char* end, Point& point) {
+    float values[6];
+    for (int i = 0; i < 6; ++i) {
+        p = quickField(p, end, values[i]);
+        if (!p) return nullptr;
+        if (i < 5) {
+            if (p == end || *p != ' ') return nullptr;
+            ++p;
+        }
+    }
+    if (p != end && *p == '\r') ++p;
+    if (p != end) {
+        if (*p != '\n') return nullptr;
+        ++p;
+    }
+    point = Point{values[0], values[1], values[2], values[3], values[4], values[5]};
+    return p;
+}
+
 // Parses the whole lines of [begin, end) (the last one may lack its line
-// feed).
+// feed). Lines as the service writes them are read in one pass; any other
+// line, blank or bad or of unusual numbers, the general way.
 void parsePiece(const char* begin, const char* end, PieceResult& result) {
     result.points.clear();
     result.lines = 0;
     result.failed = false;
     for (const char* line = begin; line < end; ++result.lines) {
+        Point quick;
+        if (const char* next = quickLine(line, end, quick)) {
+            result.points.push_back(quick);
+            line = next;
+            continue;
+        }
         const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', end - line));
         if (!lineEnd) lineEnd = end;
         const char* next = lineEnd + 1;

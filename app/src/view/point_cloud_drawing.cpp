@@ -22,10 +22,16 @@ void PointCloudNode::renderGL() {
     glPushMatrix();
     glMultMatrixf(transform().asAffine3f().matrix().data());
     if (buffer_ && buffer_->pointCount() > 0) {
+        // The points are opaque and their normals of unit length: blending
+        // and normalising them would only cost time.
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_BLEND);
+        glDisable(GL_NORMALIZE);
         glPointSize(3.0f);
         glColor3f(0.75f, 0.7f, 0.7f);
         buffer_->draw();
         glPointSize(1.0f);
+        glPopAttrib();
     }
     for (SceneNode* child : children()) child->renderGL();
     glPopMatrix();
