@@ -14,6 +14,8 @@
 //   scene_nodes/               the selection marks of the scene hierarchy
 //   cheat_sheet.png            the help card
 //   skyboxes/default, subtle/  the six sides of the two built-in sky boxes
+//   gallerion_logo.png, twitter_logo.png, facebook_logo.png, velmarine/
+//                              the scanner program's sharing pictures
 //
 // Usage: app-paint-images <resources folder>
 // Everything is drawn from code (the sky boxes from a colour per direction
@@ -650,6 +652,143 @@ bool paintSkybox(const Sky& sky, int size) {
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// The scanner program's sharing pictures: the sharing service's name plate,
+// the two social buttons, the photo slot's camera, the guidelines of the
+// welcome dialog and the symbols of the scan-finished step's buttons.
+
+const QColor kScanRed(215, 25, 31);
+
+void symbolShare(QPainter& p, const QColor& c) {
+    p.setPen(symbolPen(c, 3));
+    p.setBrush(c);
+    const QPointF a(29, 9), b(11, 20), e(29, 31);
+    p.drawLine(a, b);
+    p.drawLine(b, e);
+    for (const QPointF& point : {a, b, e}) p.drawEllipse(point, 4.5, 4.5);
+}
+
+void symbolPrint(QPainter& p, const QColor& c) {
+    p.setPen(symbolPen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    // A nozzle over a growing part on a plate.
+    p.drawPolygon(QPolygonF({QPointF(15, 5), QPointF(25, 5), QPointF(22, 13), QPointF(18, 13)}));
+    p.drawLine(QPointF(20, 13), QPointF(20, 17));
+    p.setBrush(c);
+    p.drawRect(QRectF(12, 21, 16, 9));
+    p.drawLine(QPointF(5, 34), QPointF(35, 34));
+}
+
+void symbolRescan(QPainter& p, const QColor& c) {
+    p.setPen(symbolPen(c, 3.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(8, 8, 24, 24), 60 * 16, 300 * 16);
+    arrowHead(p, QPointF(28, 7), -20, 8);
+}
+
+void symbolCamera(QPainter& p, const QColor& c) {
+    p.setPen(symbolPen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(5, 12, 30, 21), 3, 3);
+    p.drawRect(QRectF(14, 8, 12, 4));
+    p.drawEllipse(QPointF(20, 22.5), 6, 6);
+}
+
+// A rounded tile in a colour with a white letter, for a button of a social
+// site.
+QImage letterTile(const QColor& color, const QString& letter) {
+    return draw(24, 24, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(1, 1, 22, 22), 5, 5);
+        p.setPen(kWhite);
+        p.setFont(font(16, true));
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, letter);
+    });
+}
+
+void drawGuidelines(QPainter& p) {
+    p.fillRect(QRectF(0, 0, 480, 200), kWhite);
+    struct Tip {
+        const char* text;
+        bool good;
+        std::function<void(QPainter&)> shape;
+    };
+    const Tip tips[] = {
+        {"Matte and light", true, [](QPainter& q) { q.drawEllipse(QPointF(60, 70), 34, 34); }},
+        {"Fits the turntable", true, [](QPainter& q) { q.drawRect(QRectF(30, 44, 60, 56)); }},
+        {"Not shiny or clear", false,
+         [](QPainter& q) {
+             q.drawEllipse(QPointF(60, 70), 34, 34);
+             q.setPen(QPen(kWhite, 4));
+             q.drawArc(QRectF(38, 48, 30, 30), 90 * 16, 80 * 16);
+         }},
+        {"Not thin or furry", false,
+         [](QPainter& q) {
+             for (int i = 0; i < 7; ++i)
+                 q.drawLine(QPointF(36 + i * 8, 104), QPointF(40 + i * 6, 38));
+         }},
+    };
+    for (int i = 0; i < 4; ++i) {
+        p.save();
+        p.translate(i * 120, 0);
+        p.setPen(QPen(kDarkText, 3));
+        p.setBrush(QColor(150, 150, 154));
+        tips[i].shape(p);
+        p.setPen(
+            QPen(tips[i].good ? QColor(40, 150, 60) : kScanRed, 4, Qt::SolidLine, Qt::RoundCap));
+        if (tips[i].good) {
+            p.drawPolyline(QPolygonF({QPointF(88, 30), QPointF(96, 38), QPointF(110, 20)}));
+        } else {
+            p.drawLine(QPointF(90, 20), QPointF(108, 38));
+            p.drawLine(QPointF(108, 20), QPointF(90, 38));
+        }
+        p.setPen(kDarkText);
+        p.setFont(font(13));
+        p.drawText(QRectF(0, 130, 120, 50), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   QString::fromLatin1(tips[i].text));
+        p.restore();
+    }
+}
+
+bool paintSharingPictures() {
+    struct SymbolFile {
+        const char* path;
+        int size;
+        Symbol symbol;
+    };
+    const SymbolFile symbols[] = {
+        {"velmarine/share.png", 32, symbolShare},
+        {"velmarine/loomstead.png", 32, symbolPrint},
+        {"velmarine/save.png", 32, symbolSave},
+        {"velmarine/rescan.png", 32, symbolRescan},
+    };
+    for (const SymbolFile& s : symbols) {
+        if (!paintSymbol(QString::fromLatin1(s.path), s.size, s.symbol)) return false;
+    }
+    const QImage logo = draw(180, 40, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kScanRed);
+        p.drawEllipse(QRectF(2, 4, 32, 32));
+        p.setBrush(kWhite);
+        p.drawRect(QRectF(12, 14, 12, 12));
+        p.setPen(kDarkText);
+        p.setFont(font(22, true));
+        p.drawText(QRectF(42, 0, 138, 40), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Gallerion"));
+    });
+    const QImage camera = draw(64, 64, [](QPainter& p) {
+        drawSymbol(p, symbolCamera, QRectF(0, 0, 64, 64), QColor(150, 150, 154));
+    });
+    return save(logo, QStringLiteral("gallerion_logo.png")) &&
+           save(letterTile(QColor(29, 161, 242), QStringLiteral("t")),
+                QStringLiteral("twitter_logo.png")) &&
+           save(letterTile(QColor(59, 89, 152), QStringLiteral("f")),
+                QStringLiteral("facebook_logo.png")) &&
+           save(camera, QStringLiteral("velmarine/take_photo.png")) &&
+           save(draw(480, 200, drawGuidelines), QStringLiteral("velmarine/what_to_scan.png"));
+}
+
 bool writeQrc() {
     written.sort();
     QString text = QStringLiteral(
@@ -722,6 +861,7 @@ int main(int argc, char** argv) {
     for (const Sky& sky : skies) {
         ok = ok && paintSkybox(sky, 256);
     }
+    ok = ok && paintSharingPictures();
     ok = ok && writeQrc();
     return ok ? 0 : 1;
 }

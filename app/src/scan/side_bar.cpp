@@ -20,6 +20,7 @@
 #include "scan/scan_and_mesh_step_widget.h"
 #include "scan/scan_complete_step_widget.h"
 #include "scan/scan_failed_step_widget.h"
+#include "scan/scan_finished_step_widget.h"
 #include "scan/service_unavailable_step_widget.h"
 #include "scan/velmarine_selection.h"
 #include "scan/write_eeprom_calibration_failed_step_widget.h"
@@ -104,8 +105,8 @@ const StepRow kSteps[] = {
      kRouter, SideBar::ScanAndMesh},
     {SideBar::ScanAndMesh, "Scan::ScanAndMeshStepWidget", "Scanning", &make<ScanAndMeshStepWidget>,
      kRouter, SideBar::ScanFailed, SideBar::ScanComplete},
-    {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished", nullptr, kRouter,
-     kRouter, kRouter},
+    {SideBar::ScanFinished, "Scan::ScanFinishedStepWidget", "Scan Finished",
+     &make<ScanFinishedStepWidget>, kRouter, kRouter, kRouter},
     {SideBar::ScanFailed, "Scan::ScanFailedStepWidget", "Scan Failed", &make<ScanFailedStepWidget>,
      kRouter, kRouter, kRouter},
     {SideBar::Capture, "Scan::CaptureStepWidget", "Capture Utility", &make<CaptureStepWidget>,

@@ -24,3 +24,8 @@ QString SyntheticCameraPlugin::deviceDescription(const QByteArray& service,
 }
 
 }  // namespace Scan
+
+// The plug-in's meta-object code opens the namespace Scan to the rest of its
+// translation unit; compiled here rather than with every other class's, it
+// cannot make a global class and its Scan namesake ambiguous there.
+#include "moc_synthetic_camera_plugin.cpp"

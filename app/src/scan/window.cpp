@@ -7,11 +7,13 @@
 #include "scan/debug/debug_actions.h"
 #include "scan/debug/gondolin_dialog.h"
 #include "scan/firmware_check.h"
+#include "scan/first_run_dialog.h"
 #include "scan/pre_connected_action.h"
 #include "scan/program_texts.h"
 #include "scan/run_loomstead.h"
 #include "scan/scanner_actions.h"
 #include "scan/settings.h"
+#include "scan/settings_dialog.h"
 #include "scan/side_bar.h"
 #include "scan/velmarine_selection.h"
 #include "util/desktop.h"
@@ -222,11 +224,15 @@ void Window::Private::showAbout() {
 }
 
 void Window::Private::runSettingsDialog() {
-    // The scanner settings dialog goes here.
+    SettingsDialog dialog(*context, window);
+    dialog.exec();
 }
 
 void Window::Private::openWhatsNewDialog() {
-    // The what's-new dialog is opened here, not modal to the program.
+    // Modal to this window only; the call returns at once.
+    auto* dialog = new FirstRunDialog(*context, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void Window::Private::runTroubleshootingDialog() {
