@@ -6,6 +6,7 @@
 #include "scan/context.h"
 #include "scan/debug/archive_dialog.h"
 #include "scan/debug/create_load_show_mesh_flow.h"
+#include "scan/first_run_dialog.h"
 #include "scan/library.h"
 #include "scan/load_calibration.h"
 #include "scan/parameters_dialog.h"
@@ -14,6 +15,7 @@
 #include "scan/save_calibration.h"
 #include "scan/side_bar.h"
 #include "scan/velmarine_selection.h"
+#include "scan/welcome_dialog.h"
 
 #include <brindlex-ui/core/file_chooser.h>
 #include <brindlex-ui/core/message_box.h>
@@ -49,11 +51,6 @@ Tool* oneShot(Tool* tool) {
     QObject::connect(tool, &Tool::finished, tool, &QObject::deleteLater);
     QObject::connect(tool, &Tool::failed, tool, &QObject::deleteLater);
     return tool;
-}
-
-// An entry whose tool is not part of this build.
-void notBuilt(const char* entry) {
-    BRINDLEX_LOG_ERROR << "Debug menu: " << entry << " is not available" << std::endl;
 }
 
 }  // namespace
@@ -103,14 +100,16 @@ public:
                        [this] { runDialog<ArchiveDialog>(this->context, this->window); }),
                 action(tr("Scan Parameters"),
                        [this] { runDialog<ParametersDialog>(this->context, this->window); }),
-                action(tr("Welcome Dialog"), [] { notBuilt("Welcome Dialog"); }),
+                action(tr("Welcome Dialog"),
+                       [this] { runDialog<WelcomeDialog>(this->context, this->window); }),
                 action(tr("Anvora Help Dialog"),
                        [this] { runDialog<AnvoraHelpDialog>(this->context, this->window, true); }),
                 action(tr("Anvora Help Dialog w/o Checkbox"),
                        [this] { runDialog<AnvoraHelpDialog>(this->context, this->window, false); }),
                 action(tr("Anvora Crop Warning"),
                        [this] { runDialog<AnvoraCropDialog>(this->context, this->window); }),
-                action(tr("First Run Dialog"), [] { notBuilt("First Run Dialog"); }),
+                action(tr("First Run Dialog"),
+                       [this] { runDialog<FirstRunDialog>(this->context, this->window); }),
             },
         };
     }
