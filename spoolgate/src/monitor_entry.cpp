@@ -6,7 +6,9 @@ namespace {
 
 // The library's monitor, made when the library loads and gone when it
 // unloads (its destructor stops it).
-MS3DPrintMonitor monitor;
+// Made before any other object of the library, so the load hook finds it
+// already there whatever order the linker gives the library's files.
+MS3DPrintMonitor monitor __attribute__((init_priority(101)));
 
 BOOL enumPorts(HANDLE handle, const char16_t* name, DWORD level, BYTE* ports, DWORD size,
                DWORD* needed, DWORD* returned) {
