@@ -180,8 +180,16 @@ void BM_DrawPointCloud(benchmark::State& state) {
     double pointsOnly = 0;
     double baselineLit = 0;
     double emptyView = 0;
-    // The smoke run may have no OpenGL (offscreen): nothing to time then.
-    if (!QGLWidget().isValid()) {
+    // The smoke run may have no OpenGL, or none of the version the view
+    // needs (offscreen): nothing to time then.
+    const auto openGl21 = [] {
+        QGLWidget probe;
+        if (!probe.isValid()) return false;
+        probe.makeCurrent();
+        return probe.context()->contextHandle()->versionFunctions<QOpenGLFunctions_2_1>() !=
+               nullptr;
+    };
+    if (!openGl21()) {
         for (auto _ : state) {
         }
         state.counters["no_opengl"] = 1;
