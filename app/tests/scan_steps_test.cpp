@@ -326,6 +326,9 @@ TEST_F(ScanStepsTest, FinishingPlacesTheScanOnThePlatformAndSavesItUnderItsName)
     Scan::Anvora& anvora = context().anvora();
     anvora.addScan(brindlex::velmarine::PointCloudID(9001), loadServiceMesh(box));
     context().settings().totalScanCount.setValue(6);
+    // The share dialog that the finished step offers at once is not this
+    // test's business.
+    context().settings().autoShowShareDialog.setValue(false);
     Scan::StepWidget& complete = step(SideBar::ScanComplete);
     complete.start();
     EXPECT_EQ(complete.findChild<QLineEdit*>()->text(), "My Scan 7");
