@@ -31,25 +31,25 @@ constexpr DWORD PORT_TYPE_READ = 0x2;
 // key handle is an opaque HANDLE; the spooler handle comes from MONITORINIT.
 struct MONITORREG {
     DWORD cbSize;
-    LONG (*fpCreateKey)
+    LONG(*fpCreateKey)
     (HANDLE key, const char16_t* subKey, DWORD options, REGSAM access, void* security,
      HANDLE* result, DWORD* disposition, HANDLE spooler);
-    LONG (*fpOpenKey)
+    LONG(*fpOpenKey)
     (HANDLE key, const char16_t* subKey, REGSAM access, HANDLE* result, HANDLE spooler);
     LONG (*fpCloseKey)(HANDLE key, HANDLE spooler);
     LONG (*fpDeleteKey)(HANDLE key, const char16_t* subKey, HANDLE spooler);
-    LONG (*fpEnumKey)
+    LONG(*fpEnumKey)
     (HANDLE key, DWORD index, char16_t* name, DWORD* nameUnits, void* lastWrite, HANDLE spooler);
-    LONG (*fpQueryInfoKey)
+    LONG(*fpQueryInfoKey)
     (HANDLE key, DWORD* subKeys, DWORD* maxSubKeyUnits, DWORD* values, DWORD* maxValueNameUnits,
      DWORD* maxValueBytes, DWORD* security, void* lastWrite, HANDLE spooler);
-    LONG (*fpSetValue)
+    LONG(*fpSetValue)
     (HANDLE key, const char16_t* name, DWORD type, const BYTE* data, DWORD size, HANDLE spooler);
     LONG (*fpDeleteValue)(HANDLE key, const char16_t* name, HANDLE spooler);
-    LONG (*fpEnumValue)
+    LONG(*fpEnumValue)
     (HANDLE key, DWORD index, char16_t* name, DWORD* nameUnits, DWORD* type, BYTE* data,
      DWORD* size, HANDLE spooler);
-    LONG (*fpQueryValue)
+    LONG(*fpQueryValue)
     (HANDLE key, const char16_t* name, DWORD* type, BYTE* data, DWORD* size, HANDLE spooler);
 };
 
@@ -72,39 +72,39 @@ struct DOC_INFO_1W {
 // null.
 struct MONITOR2 {
     DWORD cbSize;
-    BOOL (*pfnEnumPorts)
+    BOOL(*pfnEnumPorts)
     (HANDLE monitor, const char16_t* name, DWORD level, BYTE* ports, DWORD size, DWORD* needed,
      DWORD* returned);
     BOOL (*pfnOpenPort)(HANDLE monitor, const char16_t* name, HANDLE* port);
-    BOOL (*pfnOpenPortEx)
+    BOOL(*pfnOpenPortEx)
     (HANDLE monitor, HANDLE monitor2, const char16_t* portName, const char16_t* printerName,
      HANDLE* port, MONITOR2* monitorTable);
-    BOOL (*pfnStartDocPort)
+    BOOL(*pfnStartDocPort)
     (HANDLE port, const char16_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo);
     BOOL (*pfnWritePort)(HANDLE port, BYTE* buffer, DWORD size, DWORD* written);
     BOOL (*pfnReadPort)(HANDLE port, BYTE* buffer, DWORD size, DWORD* read);
     BOOL (*pfnEndDocPort)(HANDLE port);
     BOOL (*pfnClosePort)(HANDLE port);
-    BOOL (*pfnAddPort)
+    BOOL(*pfnAddPort)
     (HANDLE monitor, const char16_t* name, HANDLE window, const char16_t* monitorName);
-    BOOL (*pfnAddPortEx)
+    BOOL(*pfnAddPortEx)
     (HANDLE monitor, const char16_t* name, DWORD level, BYTE* buffer, const char16_t* monitorName);
-    BOOL (*pfnConfigurePort)
+    BOOL(*pfnConfigurePort)
     (HANDLE monitor, const char16_t* name, HANDLE window, const char16_t* portName);
-    BOOL (*pfnDeletePort)
+    BOOL(*pfnDeletePort)
     (HANDLE monitor, const char16_t* name, HANDLE window, const char16_t* portName);
-    BOOL (*pfnGetPrinterDataFromPort)
+    BOOL(*pfnGetPrinterDataFromPort)
     (HANDLE port, DWORD controlId, const char16_t* valueName, const char16_t* inBuffer,
      DWORD inSize, char16_t* outBuffer, DWORD outSize, DWORD* returned);
     BOOL (*pfnSetPortTimeOuts)(HANDLE port, void* timeouts, DWORD reserved);
-    BOOL (*pfnXcvOpenPort)
+    BOOL(*pfnXcvOpenPort)
     (HANDLE monitor, const char16_t* objectName, ACCESS_MASK access, HANDLE* xcv);
-    DWORD (*pfnXcvDataPort)
+    DWORD(*pfnXcvDataPort)
     (HANDLE xcv, const char16_t* dataName, BYTE* input, DWORD inputSize, BYTE* output,
      DWORD outputSize, DWORD* needed);
     BOOL (*pfnXcvClosePort)(HANDLE xcv);
     void (*pfnShutdown)(HANDLE monitor);
-    DWORD (*pfnSendRecvBidiDataFromPort)
+    DWORD(*pfnSendRecvBidiDataFromPort)
     (HANDLE port, DWORD access, const char16_t* action, void* request, void** response);
     DWORD (*pfnNotifyUsedPorts)(HANDLE monitor, DWORD count, const char16_t** ports);
     DWORD (*pfnNotifyUnusedPorts)(HANDLE monitor, DWORD count, const char16_t** ports);

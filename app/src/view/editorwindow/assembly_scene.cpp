@@ -1,11 +1,11 @@
 #include "view/editorwindow/assembly_scene.h"
 
 #include "core/preferences.h"
+#include "model/scene.h"
 #include "model/scene_node.h"
 #include "view/editorwindow/drag_view.h"
 #include "view/editorwindow/renderable.h"
 #include "view/editorwindow/skybox.h"
-#include "model/scene.h"
 
 #include <brindlex/log.h>
 #include <viewkit/gl_util.h>
