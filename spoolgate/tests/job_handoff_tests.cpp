@@ -190,7 +190,7 @@ TEST_F(JobHandoff, AJobThatEndsBeforeItIsStoredDoesNotHang) {
     if (!returned) PrintSpooler::deleteJob(kPrinterName, 11);  // let it go
     EXPECT_TRUE(returned);
     EXPECT_TRUE(ended.get());
-    EXPECT_EQ(sleeps, 0);
+    EXPECT_EQ(sleeps.load(), 0);
     EXPECT_EQ(PrintSpooler::prompts().size(), 1u);
 }
 

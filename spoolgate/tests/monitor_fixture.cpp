@@ -155,10 +155,11 @@ void JobTest::SetUp() {
     MonitorTest::SetUp();
     service = std::make_unique<testsupport::Standin>(scenario());
     env.set("SPOOLGATE_SERVICE_ADDRESS", service->address());
-    // EndDocPort's pauses pass at once; a hang shows as endless pauses.
+    // EndDocPort's pauses pass at once (the other threads get their turn);
+    // a hang shows as endless pauses.
     winlayer::ServiceManager::setSleepFunction([this](DWORD) {
         ++sleeps;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::yield();
     });
     PrintSpooler::addPrinter(kPrinterName);
     addRegistryPort(kPort);

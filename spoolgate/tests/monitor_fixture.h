@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -85,7 +86,7 @@ protected:
     std::unique_ptr<testsupport::Standin> service;
     std::string thingPath;
     std::string folder;
-    int sleeps = 0;
+    std::atomic<int> sleeps{0};
 };
 
 }  // namespace spoolgate_test
